@@ -1,0 +1,38 @@
+# Settings every target of the project shares, and the one way a test is registered.
+
+add_library(tt_common_settings INTERFACE)
+target_compile_features(tt_common_settings INTERFACE cxx_std_20)
+target_compile_options(tt_common_settings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wformat=2)
+target_compile_definitions(tt_common_settings INTERFACE
+    QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
+target_include_directories(tt_common_settings INTERFACE ${PROJECT_SOURCE_DIR})
+if(TT_SANITIZE)
+    target_compile_options(tt_common_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(tt_common_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# tt_add_library(<target> SOURCES ... LIBS ...)
+function(tt_add_library target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${target} STATIC ${ARG_SOURCES})
+    target_link_libraries(${target} PUBLIC tt_common_settings ${ARG_LIBS})
+endfunction()
+
+# tt_add_test(<target> SOURCES ... LIBS ... [GUI])
+# GUI tests get a QApplication (offscreen); the others a QCoreApplication.
+function(tt_add_test target)
+    cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${target} ${ARG_SOURCES})
+    if(ARG_GUI)
+        set(main tt_test_main_gui)
+    else()
+        set(main tt_test_main)
+    endif()
+    target_link_libraries(${target} PRIVATE tt_common_settings ${main} tt_test_support ${ARG_LIBS}
+        GTest::gtest GTest::gmock)
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=UTC;TT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+
+#include <chrono>
+
+namespace tt::os {
+
+// "Now" and pauses go through here, so that tests run with an instant clock and can read
+// how long the program paused.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+    QDate today() const { return now().date(); }
+    // Waits while windows keep painting (events are processed during the pause).
+    virtual void pause(std::chrono::milliseconds duration) = 0;
+};
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override;
+    void pause(std::chrono::milliseconds duration) override;
+};
+
+// A clock for tests: time stands still until set or paused; a pause returns at once,
+// moves the time on by its length and adds it to the total.
+class InstantClock final : public Clock
+{
+public:
+    explicit InstantClock(QDateTime start = QDateTime(QDate(2026, 1, 2), QTime(9, 30, 0)));
+    QDateTime now() const override { return m_now; }
+    void pause(std::chrono::milliseconds duration) override;
+
+    void setNow(const QDateTime& t) { m_now = t; }
+    void advance(std::chrono::milliseconds d) { m_now = m_now.addMSecs(d.count()); }
+    std::chrono::milliseconds totalPaused() const { return m_paused; }
+    int pauseCount() const { return m_pauses; }
+
+private:
+    QDateTime m_now;
+    std::chrono::milliseconds m_paused{0};
+    int m_pauses = 0;
+};
+
+// The installed clock (the system clock unless one was installed).
+Clock& clock();
+// Installs a clock; nullptr restores the system clock. The caller keeps ownership.
+void setClock(Clock* c);
+
+// Installs a clock for the life of a scope.
+class ScopedClock
+{
+public:
+    explicit ScopedClock(Clock& c) { setClock(&c); }
+    ~ScopedClock() { setClock(nullptr); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+};
+
+} // namespace tt::os
