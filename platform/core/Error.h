@@ -14,11 +14,13 @@ struct Error
     QString method;
     int line = 0;
 
-    static Error make(QString text, int errorNumber = 0) { return Error{errorNumber, std::move(text), {}, 0}; }
+    static Error make(QString text, int errorNumber = 0)
+    {
+        return Error{errorNumber, std::move(text), {}, 0};
+    }
 };
 
-template <typename T>
-using Result = tl::expected<T, Error>;
+template <typename T> using Result = tl::expected<T, Error>;
 
 // A step that yields nothing but may fail.
 using Status = tl::expected<void, Error>;

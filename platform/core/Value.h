@@ -32,7 +32,12 @@ public:
     Value(bool logical) : m_v(logical) {}
     Value(const QDate& date) : m_v(date) {}
     Value(const QDateTime& dateTime) : m_v(dateTime) {}
-    static Value object(Object o) { Value v; v.m_v = std::move(o); return v; }
+    static Value object(Object o)
+    {
+        Value v;
+        v.m_v = std::move(o);
+        return v;
+    }
 
     Kind kind() const { return static_cast<Kind>(m_v.index()); }
     bool isNull() const { return kind() == Kind::Null; }

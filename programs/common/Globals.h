@@ -16,7 +16,8 @@ struct FolderGlobals
     QString gcIniFileName;     // base name of the application INI ("TT")
 
     // All folders derived from one program folder, the way the start-up lays them out.
-    static FolderGlobals forProgramFolder(const QString& programFolder, const QString& iniName = QStringLiteral("TT"));
+    static FolderGlobals forProgramFolder(const QString& programFolder,
+                                          const QString& iniName = QStringLiteral("TT"));
 };
 
 const FolderGlobals& folders();
