@@ -2,8 +2,9 @@
 
 #include <QSysInfo>
 
-#include <pwd.h>
 #include <unistd.h>
+
+#include <pwd.h>
 
 namespace tt::os {
 
