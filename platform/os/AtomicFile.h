@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/Error.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace tt::os {
+
+// What a commit does when a file already has the final name.
+enum class ExistingTarget { Replace, Refuse };
+
+// A file written under a hidden temporary name (".<name>.<random>") in the folder of its
+// final name and renamed onto that name by commit(), after its bytes have reached the disk.
+// Until then no file carries the final name; dropped without a commit, it leaves nothing.
+// A replaced file keeps its permission bits; a new one gets the usual ones (umask).
+class AtomicFile
+{
+public:
+    [[nodiscard]] static Result<AtomicFile> create(const QString& finalPath);
+
+    AtomicFile(AtomicFile&&) noexcept;
+    AtomicFile& operator=(AtomicFile&&) noexcept;
+    ~AtomicFile();
+
+    [[nodiscard]] Status write(QByteArrayView bytes);
+    // The modification time the file will carry under its final name.
+    [[nodiscard]] Status setModificationTime(const QDateTime& time);
+    // Flushes to disk and renames. With Refuse, an existing file of the final name (also one
+    // that appears meanwhile) fails the commit and is left as it was.
+    [[nodiscard]] Status commit(ExistingTarget existing);
+
+    qint64 bytesWritten() const;
+    QString finalPath() const;
+    QString temporaryPath() const;
+
+private:
+    struct State;
+    explicit AtomicFile(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+// Writes the whole file as one step: afterwards the file holds either all of the bytes or,
+// on failure, what it held before.
+[[nodiscard]] Status writeFileAtomically(const QString& path, QByteArrayView bytes,
+                                         ExistingTarget existing = ExistingTarget::Replace);
+
+} // namespace tt::os

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/core/Error.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace tt::os {
+
+// One entry of a folder. The file system may tell case apart, the program does not: the
+// real name opens the file, the upper-case name is what the user sees and what names built
+// from it start from.
+struct FolderEntry
+{
+    QString name;      // real name, for every file operation
+    QString upperName; // for display and for names built from it
+    QString path;      // the folder joined with the real name
+    qint64 size = 0;
+    QDateTime modified;
+};
+
+enum class EntryKind { Files, Folders };
+enum class ListOrder { Unsorted, ByUpperName };
+
+struct ListOptions
+{
+    QString pattern = QStringLiteral("*"); // a Windows file pattern (see windowsWildcardMatch)
+    EntryKind kind = EntryKind::Files;
+    ListOrder order = ListOrder::ByUpperName;
+    // Hidden entries (names starting with ".") are left out unless asked for; the
+    // temporary files of unfinished writes are among them.
+    bool includeHidden = false;
+};
+
+// The entries of a folder that match the pattern; "." and ".." never appear. Fails when the
+// folder does not exist or cannot be read.
+[[nodiscard]] Result<QList<FolderEntry>> listFolder(const QString& folder, const ListOptions& options = {});
+
+} // namespace tt::os

@@ -1,0 +1,1 @@
+target_sources(tt_platform_os PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Process.cpp)

@@ -1,0 +1,67 @@
+#include "UserInterface.h"
+
+#include "PrintJob.h"
+
+#include <QLoggingCategory>
+
+namespace tt::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUi, "tt.ui")
+
+[[noreturn]] void noOneToAsk(const char* what, const QString& text)
+{
+    qFatal("No user interface is installed to show the %s \"%s\"", what, qUtf8Printable(text));
+}
+
+class NoUserInterface final : public UserInterface
+{
+public:
+    int messageBox(const QString& text, int, const QString&) override { noOneToAsk("message box", text); }
+    int timedMessageBox(const QString& text, int, const QString&, std::chrono::milliseconds) override
+    {
+        noOneToAsk("message box", text);
+    }
+    void waitWindow(const QString& text, const WaitOptions&) override
+    {
+        qCDebug(lcUi) << "transient text:" << text;
+    }
+    void clearWaitWindow() override {}
+    QString pickFolder(const QString& caption, const QString&) override
+    {
+        noOneToAsk("folder picker", caption);
+    }
+    Result<bool> editTextFile(const QString& path, const QString&, bool) override
+    {
+        noOneToAsk("editor window on", path);
+    }
+    bool shellOpen(const QString& path) override
+    {
+        qCWarning(lcUi) << "no user interface installed; not opening" << path;
+        return false;
+    }
+    Result<bool> printDocument(const PrintJob& job, PrintMode) override
+    {
+        noOneToAsk("print dialog for", job.documentName());
+    }
+};
+
+NoUserInterface g_none;
+UserInterface* g_current = nullptr;
+
+} // namespace
+
+UserInterface& current()
+{
+    return g_current ? *g_current : g_none;
+}
+
+UserInterface* setCurrent(UserInterface* ui)
+{
+    UserInterface* previous = g_current;
+    g_current = ui;
+    return previous;
+}
+
+} // namespace tt::ui

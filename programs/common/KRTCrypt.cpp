@@ -1,0 +1,200 @@
+#include "KRTCrypt.h"
+
+#include "platform/core/Text.h"
+#include "platform/crypt/BlankPaddedAesCbc.h"
+#include "platform/crypt/Digest.h"
+#include "platform/crypt/Hex.h"
+#include "programs/common/Globals.h"
+#include "programs/common/SettingsStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+
+namespace tt {
+
+Q_LOGGING_CATEGORY(lcKrtCrypt, "tt.common.krtcrypt")
+
+namespace {
+
+using crypt::BlankPaddedAesCbc;
+
+constexpr qint64 kPlainChunk = qint64(1) << 20;
+
+// What a report may hold: printable text of any code page plus tab, line feed, form feed,
+// carriage return and the DOS end-of-file mark. A wrong key gives random bytes, which hold
+// other control bytes within a block or two.
+bool isReportText(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r' && b != 0x1A) || b == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+std::unique_ptr<KRTCrypt> KRTCrypt::Create()
+{
+    const QString iv = readSetting(keys::AesIv, Value(folders().gcIniFileName));
+    auto crypt = withInitVector(iv);
+    if (!crypt)
+        qCWarning(lcKrtCrypt) << "DLL_SETTINGS/AES_IV is not 32 hexadecimal digits; no AES cipher";
+    return crypt;
+}
+
+std::unique_ptr<KRTCrypt> KRTCrypt::withInitVector(const QString& ivHex)
+{
+    const QString digits = trimBlanks(ivHex);
+    if (digits.size() != 2 * BlankPaddedAesCbc::kBlockSize)
+        return nullptr;
+    for (const QChar c : digits) {
+        if (!c.isDigit() && !(c >= u'a' && c <= u'f') && !(c >= u'A' && c <= u'F'))
+            return nullptr;
+    }
+    auto iv = crypt::fromHex(digits.toLatin1());
+    if (!iv)
+        return nullptr;
+    return std::unique_ptr<KRTCrypt>(new KRTCrypt(std::move(*iv)));
+}
+
+void KRTCrypt::SetSecretKey(const QString& passPhrase)
+{
+    auto key = crypt::md5(toCp1252(passPhrase));
+    if (key)
+        m_key = std::move(*key);
+    else
+        m_key.reset();
+}
+
+bool KRTCrypt::failed(const QString& why)
+{
+    m_lastError = why;
+    qCWarning(lcKrtCrypt).noquote() << why;
+    return false;
+}
+
+void KRTCrypt::finishSuccess(const QString& source, const QString& target, bool deleteSource)
+{
+    m_lastError.clear();
+    if (deleteSource && !sameFile(source, target) && !QFile::remove(source))
+        qCWarning(lcKrtCrypt).noquote() << "written" << target << "but cannot delete" << source;
+}
+
+bool KRTCrypt::EncryptFile(const QString& source, const QString& target, bool deleteSource)
+{
+    if (!m_key)
+        return failed(QStringLiteral("no pass phrase set"));
+    if (!QFileInfo(source).isFile())
+        return failed(QStringLiteral("source file %1 does not exist").arg(source));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    auto cipher = BlankPaddedAesCbc::create(BlankPaddedAesCbc::Direction::Encrypt, *m_key, m_iv);
+    if (!cipher)
+        return failed(cipher.error().message);
+
+    qint64 written = 0;
+    auto put = [&](const Result<QByteArray>& encrypted) {
+        if (!encrypted)
+            return false;
+        const QByteArray hex = crypt::toHex(*encrypted);
+        if (out.write(hex) != hex.size())
+            return false;
+        written += hex.size();
+        return true;
+    };
+    QByteArray buffer(kPlainChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kPlainChunk);
+        if (n < 0)
+            return failed(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        if (n == 0)
+            break;
+        if (!put(cipher->update(QByteArrayView(buffer.constData(), n))))
+            return failed(QStringLiteral("cannot encrypt %1 into %2").arg(source, target));
+    }
+    if (!put(cipher->finish()))
+        return failed(QStringLiteral("cannot encrypt %1 into %2").arg(source, target));
+    if (written == 0)
+        return failed(QStringLiteral("%1 is empty; nothing to encrypt").arg(source));
+    if (!out.commit())
+        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    finishSuccess(source, target, deleteSource);
+    return true;
+}
+
+bool KRTCrypt::DecryptFile(const QString& source, const QString& target, bool deleteSource)
+{
+    if (!m_key)
+        return failed(QStringLiteral("no pass phrase set"));
+    if (!QFileInfo(source).isFile())
+        return failed(QStringLiteral("source file %1 does not exist").arg(source));
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    auto cipher = BlankPaddedAesCbc::create(BlankPaddedAesCbc::Direction::Decrypt, *m_key, m_iv);
+    if (!cipher)
+        return failed(cipher.error().message);
+
+    const QString notText = QStringLiteral("%1 does not decrypt to text with this pass phrase").arg(source);
+    crypt::HexDecoder hex;
+    qint64 written = 0;
+    auto put = [&](const QByteArray& plain) {
+        if (out.write(plain) != plain.size())
+            return false;
+        written += plain.size();
+        return true;
+    };
+    QByteArray buffer(2 * kPlainChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return failed(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+        if (n == 0)
+            break;
+        auto bytes = hex.feed(QByteArrayView(buffer.constData(), n));
+        if (!bytes)
+            return failed(
+                QStringLiteral("%1 is not hexadecimal text: %2").arg(source, bytes.error().message));
+        auto plain = cipher->update(*bytes);
+        if (!plain)
+            return failed(plain.error().message);
+        if (!isReportText(*plain))
+            return failed(notText);
+        if (!put(*plain))
+            return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    }
+    if (auto done = hex.finish(); !done)
+        return failed(QStringLiteral("%1 is not hexadecimal text: %2").arg(source, done.error().message));
+    auto tail = cipher->finish();
+    if (!tail)
+        return failed(QStringLiteral("%1: %2").arg(source, tail.error().message));
+    if (!isReportText(*tail))
+        return failed(notText);
+    if (!put(*tail))
+        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    if (written == 0)
+        return failed(QStringLiteral("%1 decrypts to nothing").arg(source));
+    if (!out.commit())
+        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    finishSuccess(source, target, deleteSource);
+    return true;
+}
+
+} // namespace tt

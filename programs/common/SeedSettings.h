@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tt {
+
+// The start-up's seeding of the settings files: reads, with their defaults, DLL_SETTINGS
+// ZIP, CRYPT, FTP and MAIL and GNUPG_SETTINGS GPGPATH (program folder + "GNUPG/") of the
+// application INI named folders().gcIniFileName, then COMM_SETTINGS COM_PORT, DATABITS,
+// STOPBITS, PARITY and INIT_STRING of the workstation INI, so that missing keys are written
+// with their defaults (INIT_STRING's default counts as none and is never written). The
+// values read are not used.
+void SeedSettings();
+
+} // namespace tt
