@@ -1,0 +1,374 @@
+#include "platform/data/DataSession.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/Database.h"
+#include "platform/data/SqlDialect.h"
+#include "platform/data/WorkArea.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <atomic>
+
+namespace tt::data {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSession, "tt.data.session")
+
+std::atomic<int> g_sessionCounter{0};
+
+} // namespace
+
+Result<std::unique_ptr<DataSession>> DataSession::create(const SessionOptions& options)
+{
+    const QString name = QStringLiteral("tt.data.session.") + QString::number(++g_sessionCounter);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(SqlDialect::driverName(), name);
+        if (!db.isValid()) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return dataFail(
+                kDatabaseError,
+                QStringLiteral("The %1 database driver is not available").arg(SqlDialect::driverName()));
+        }
+        db.setDatabaseName(SqlDialect::sessionDatabaseName());
+        db.setConnectOptions(SqlDialect::connectOptions(options.busyTimeoutMs));
+        if (!db.open()) {
+            const Error e = sqlFailure(QStringLiteral("Cannot open a data session"), db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            return tl::unexpected(e);
+        }
+        return std::unique_ptr<DataSession>(new DataSession(name, db));
+    }
+}
+
+DataSession::DataSession(QString name, QSqlDatabase db) : m_name(std::move(name)), m_db(std::move(db)) {}
+
+DataSession::~DataSession()
+{
+    m_selected = nullptr;
+    m_areas.clear();
+    if (m_inTransaction)
+        (void)rollbackTransaction();
+    m_databases.clear();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+Status DataSession::exec(const QString& sql, const QVariantList& binds, const QString& what)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        return tl::unexpected(sqlFailure(what, q.lastError()));
+    for (const QVariant& b : binds)
+        q.addBindValue(b);
+    if (!q.exec())
+        return tl::unexpected(sqlFailure(what, q.lastError()));
+    return {};
+}
+
+// ---- databases
+
+QString DataSession::freeSchemaName(const QString& wanted) const
+{
+    auto taken = [&](const QString& n) {
+        if (n.compare(QStringLiteral("main"), Qt::CaseInsensitive) == 0 ||
+            n.compare(SqlDialect::cursorSchema(), Qt::CaseInsensitive) == 0)
+            return true;
+        return std::any_of(m_databases.begin(), m_databases.end(),
+                           [&](const auto& d) { return d->name().compare(n, Qt::CaseInsensitive) == 0; });
+    };
+    const QString base = isIdentifier(wanted) ? wanted : QStringLiteral("db");
+    QString name = base;
+    for (int i = 2; taken(name); ++i)
+        name = base + u'_' + QString::number(i);
+    return name;
+}
+
+Database* DataSession::databaseAt(const QString& path) const
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const auto& d : m_databases) {
+        if (d->path() == absolute)
+            return d.get();
+    }
+    return nullptr;
+}
+
+Result<Database*> DataSession::openDatabase(const QString& path, const DatabaseSchema& schema,
+                                            ContainerKind kind)
+{
+    if (Database* open = databaseAt(path))
+        return open;
+    if (m_inTransaction)
+        return dataFail(kTransactionState,
+                        QStringLiteral("A database cannot be opened inside a transaction"));
+    auto db =
+        Database::open(*this, path, schema, freeSchemaName(schema.name), kind == ContainerKind::FreeTable);
+    if (!db)
+        return tl::unexpected(db.error());
+    m_databases.push_back(std::move(*db));
+    return m_databases.back().get();
+}
+
+std::vector<Database*> DataSession::databases() const
+{
+    std::vector<Database*> out;
+    for (const auto& d : m_databases)
+        out.push_back(d.get());
+    return out;
+}
+
+Status DataSession::detach(Database* database)
+{
+    if (m_inTransaction)
+        return dataFail(kTransactionState,
+                        QStringLiteral("A database cannot be closed inside a transaction"));
+    auto s = exec(SqlDialect::detachSql(database->name()), {},
+                  QStringLiteral("Cannot close %1").arg(database->path()));
+    if (!s)
+        return s;
+    m_supportIndexes.removeIf([&](const QString& key) { return key.startsWith(database->name() + u'|'); });
+    m_databases.erase(std::remove_if(m_databases.begin(), m_databases.end(),
+                                     [&](const auto& d) { return d.get() == database; }),
+                      m_databases.end());
+    return {};
+}
+
+Status DataSession::closeDatabase(Database* database)
+{
+    if (!database)
+        return {};
+    std::vector<WorkArea*> owned;
+    for (const auto& a : m_areas) {
+        if (a->database() == database)
+            owned.push_back(a.get());
+    }
+    for (WorkArea* a : owned) {
+        m_areas.erase(
+            std::remove_if(m_areas.begin(), m_areas.end(), [&](const auto& p) { return p.get() == a; }),
+            m_areas.end());
+        if (m_selected == a)
+            m_selected = nullptr;
+    }
+    return detach(database);
+}
+
+// ---- work areas
+
+Result<WorkArea*> DataSession::openTable(Database& database, const QString& table, const QString& alias)
+{
+    const TableSchema* schema = database.table(table);
+    if (!schema)
+        return dataFail(kFileNotFound,
+                        QStringLiteral("Table %1 is not in database %2").arg(table, database.name()));
+    const QString name = alias.isEmpty() ? schema->name : alias;
+    if (!isIdentifier(name))
+        return dataFail(kInvalidName, QStringLiteral("Invalid alias \"%1\"").arg(name));
+    if (workArea(name))
+        return dataFail(kAliasInUse, QStringLiteral("Alias name %1 is already in use").arg(name));
+    std::unique_ptr<WorkArea> area(new WorkArea(*this, &database, name, database.name(), *schema));
+    if (auto s = area->GoTop(); !s)
+        return tl::unexpected(s.error());
+    m_areas.push_back(std::move(area));
+    m_selected = m_areas.back().get();
+    return m_selected;
+}
+
+Result<WorkArea*> DataSession::adoptCursor(const TableSchema& schema)
+{
+    if (WorkArea* existing = workArea(schema.name)) {
+        if (!existing->isCursor())
+            return dataFail(kAliasInUse, QStringLiteral("Alias name %1 is already in use").arg(schema.name));
+        if (auto s = existing->reset(schema); !s)
+            return tl::unexpected(s.error());
+        m_selected = existing;
+        return existing;
+    }
+    std::unique_ptr<WorkArea> area(
+        new WorkArea(*this, nullptr, schema.name, SqlDialect::cursorSchema(), schema));
+    if (auto s = area->GoTop(); !s)
+        return tl::unexpected(s.error());
+    m_areas.push_back(std::move(area));
+    m_selected = m_areas.back().get();
+    return m_selected;
+}
+
+WorkArea* DataSession::workArea(QStringView alias) const
+{
+    for (const auto& a : m_areas) {
+        if (alias.compare(a->alias(), Qt::CaseInsensitive) == 0)
+            return a.get();
+    }
+    return nullptr;
+}
+
+std::vector<WorkArea*> DataSession::workAreas() const
+{
+    std::vector<WorkArea*> out;
+    for (const auto& a : m_areas)
+        out.push_back(a.get());
+    return out;
+}
+
+Status DataSession::select(QStringView alias)
+{
+    WorkArea* a = workArea(alias);
+    if (!a)
+        return dataFail(kAliasNotFound, QStringLiteral("Alias %1 is not found").arg(alias));
+    m_selected = a;
+    return {};
+}
+
+void DataSession::select(WorkArea* area)
+{
+    m_selected = area;
+}
+
+void DataSession::close(WorkArea* area)
+{
+    if (!area)
+        return;
+    Database* db = area->database();
+    const bool cursor = area->isCursor();
+    const QString alias = area->alias();
+    m_areas.erase(
+        std::remove_if(m_areas.begin(), m_areas.end(), [&](const auto& p) { return p.get() == area; }),
+        m_areas.end());
+    if (m_selected == area)
+        m_selected = nullptr;
+    if (cursor && !m_inTransaction) {
+        (void)exec(SqlDialect::dropViewSql(SqlDialect::cursorSchema(), alias), {}, QString());
+        (void)exec(SqlDialect::dropTableSql(SqlDialect::cursorSchema(), alias), {}, QString());
+    }
+    if (db && db->isFreeTable()) {
+        const bool stillUsed =
+            std::any_of(m_areas.begin(), m_areas.end(), [&](const auto& a) { return a->database() == db; });
+        if (!stillUsed) {
+            if (auto s = detach(db); !s)
+                qCWarning(lcSession) << "free table stays attached:" << s.error().message;
+        }
+    }
+}
+
+Status DataSession::close(QStringView alias)
+{
+    WorkArea* a = workArea(alias);
+    if (!a)
+        return dataFail(kAliasNotFound, QStringLiteral("Alias %1 is not found").arg(alias));
+    close(a);
+    return {};
+}
+
+void DataSession::closeAll()
+{
+    while (!m_areas.empty())
+        close(m_areas.back().get());
+}
+
+Status DataSession::ensureSupportIndex(const QString& schemaName, const QString& table,
+                                       const QStringList& fields)
+{
+    const QString key = schemaName + u'|' + table + u'|' + fields.join(u',');
+    if (m_supportIndexes.contains(key))
+        return {};
+    auto s = exec(SqlDialect::createSupportIndexSql(schemaName, table, fields), {},
+                  QStringLiteral("Cannot index %1").arg(table));
+    if (s)
+        m_supportIndexes.insert(key);
+    return s;
+}
+
+// ---- transactions
+
+Status DataSession::beginTransaction()
+{
+    if (m_inTransaction)
+        return dataFail(kTransactionState,
+                        QStringLiteral("A transaction is already open in this data session"));
+    if (auto s = exec(SqlDialect::beginWriteSql(), {}, QStringLiteral("Cannot begin a transaction")); !s)
+        return s;
+    m_inTransaction = true;
+    return {};
+}
+
+Status DataSession::endTransaction()
+{
+    if (!m_inTransaction)
+        return dataFail(kTransactionState, QStringLiteral("No transaction is open in this data session"));
+    Status committed = exec(SqlDialect::commitSql(), {}, QStringLiteral("Cannot commit the transaction"));
+    if (!committed)
+        (void)exec(SqlDialect::rollbackSql(), {}, QString());
+    m_inTransaction = false;
+    for (const auto& a : m_areas)
+        a->transactionEnded(bool(committed));
+    return committed;
+}
+
+Status DataSession::rollbackTransaction()
+{
+    if (!m_inTransaction)
+        return dataFail(kTransactionState, QStringLiteral("No transaction is open in this data session"));
+    // A failing rollback means the engine has already rolled back (after an I/O error).
+    if (auto s = exec(SqlDialect::rollbackSql(), {}, QStringLiteral("Cannot roll back")); !s)
+        qCWarning(lcSession) << s.error().message;
+    m_inTransaction = false;
+    for (const auto& a : m_areas)
+        a->transactionEnded(false);
+    return {};
+}
+
+// ---- one write step
+
+WriteStep::~WriteStep()
+{
+    if (m_active)
+        rollback();
+}
+
+Status WriteStep::begin()
+{
+    if (m_session.inTransaction()) {
+        if (auto s = m_session.exec(SqlDialect::savepointSql(), {}, QStringLiteral("Cannot begin a write"));
+            !s)
+            return s;
+        m_own = false;
+    } else {
+        if (auto s = m_session.beginTransaction(); !s)
+            return s;
+        m_own = true;
+    }
+    m_active = true;
+    return {};
+}
+
+Status WriteStep::commit()
+{
+    if (!m_active)
+        return {};
+    m_active = false;
+    if (m_own)
+        return m_session.endTransaction();
+    return m_session.exec(SqlDialect::releaseSavepointSql(), {}, QStringLiteral("Cannot finish a write"));
+}
+
+void WriteStep::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (m_own) {
+        (void)m_session.rollbackTransaction();
+        return;
+    }
+    (void)m_session.exec(SqlDialect::rollbackToSavepointSql(), {}, QString());
+    (void)m_session.exec(SqlDialect::releaseSavepointSql(), {}, QString());
+}
+
+} // namespace tt::data

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/data/Schema.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace tt::data {
+
+class Database;
+class WorkArea;
+
+struct SessionOptions
+{
+    // How long a statement waits for a file that another connection or machine has locked.
+    int busyTimeoutMs = 10000;
+};
+
+enum class ContainerKind { Database, FreeTable };
+
+// One data session: its own connection, its databases and the work areas open in it, in
+// opening order, with the selected one. Use it on the thread that created it only.
+// Closing the session closes its work areas and cursors and drops its connection.
+class DataSession
+{
+public:
+    [[nodiscard]] static Result<std::unique_ptr<DataSession>> create(const SessionOptions& options = {});
+    ~DataSession();
+    DataSession(const DataSession&) = delete;
+    DataSession& operator=(const DataSession&) = delete;
+
+    const QString& connectionName() const { return m_name; }
+
+    // Opens a database file into the session, creating the file from the schema when it
+    // is missing and adding the tables, fields and tags it lacks. Opening the same file
+    // again returns the database already open. Not inside a transaction.
+    [[nodiscard]] Result<Database*> openDatabase(const QString& path, const DatabaseSchema& schema,
+                                                 ContainerKind kind = ContainerKind::Database);
+    // Closes the database's work areas, then the database.
+    [[nodiscard]] Status closeDatabase(Database* database);
+    std::vector<Database*> databases() const;
+    Database* databaseAt(const QString& path) const;
+
+    // Opens a table of an open database; the alias defaults to the table's name. The new
+    // work area is selected and stands on its first row.
+    [[nodiscard]] Result<WorkArea*> openTable(Database& database, const QString& table,
+                                              const QString& alias = {});
+    WorkArea* workArea(QStringView alias) const; // ignoring case; nullptr when none
+    std::vector<WorkArea*> workAreas() const;    // in opening order
+    [[nodiscard]] Status select(QStringView alias);
+    void select(WorkArea* area);
+    WorkArea* selected() const { return m_selected; }
+    // Pending buffered changes are discarded. A free table's file is closed with its last
+    // work area.
+    void close(WorkArea* area);
+    [[nodiscard]] Status close(QStringView alias);
+    void closeAll();
+
+    // One transaction over every database of the session. It takes the write lock at once
+    // (waiting up to the busy time-out). Ending or rolling it back tells every work area,
+    // whose buffers then keep or forget what the transaction staged.
+    [[nodiscard]] Status beginTransaction();
+    [[nodiscard]] Status endTransaction();
+    [[nodiscard]] Status rollbackTransaction();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Layer plumbing.
+    QSqlDatabase& connection() { return m_db; }
+    [[nodiscard]] Status exec(const QString& sql, const QVariantList& binds, const QString& what);
+    // A cursor's work area, made or (when the alias is a cursor already) made again.
+    [[nodiscard]] Result<WorkArea*> adoptCursor(const TableSchema& schema);
+    // An index the layer needs for a lookup of its own, made once.
+    [[nodiscard]] Status ensureSupportIndex(const QString& schemaName, const QString& table,
+                                            const QStringList& fields);
+
+private:
+    DataSession(QString name, QSqlDatabase db);
+    QString freeSchemaName(const QString& wanted) const;
+    Status detach(Database* database);
+
+    QString m_name;
+    QSqlDatabase m_db;
+    std::vector<std::unique_ptr<Database>> m_databases;
+    std::vector<std::unique_ptr<WorkArea>> m_areas;
+    WorkArea* m_selected = nullptr;
+    bool m_inTransaction = false;
+    QSet<QString> m_supportIndexes;
+};
+
+// One write step of the layer that must be all or nothing: a transaction of its own, or,
+// inside the session's open transaction, a savepoint in it. Rolled back unless committed.
+class WriteStep
+{
+public:
+    explicit WriteStep(DataSession& session) : m_session(session) {}
+    ~WriteStep();
+    WriteStep(const WriteStep&) = delete;
+    WriteStep& operator=(const WriteStep&) = delete;
+
+    [[nodiscard]] Status begin();
+    [[nodiscard]] Status commit();
+    void rollback();
+    bool ownsTransaction() const { return m_own; }
+
+private:
+    DataSession& m_session;
+    bool m_active = false;
+    bool m_own = false;
+};
+
+} // namespace tt::data

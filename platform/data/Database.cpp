@@ -1,0 +1,92 @@
+#include "platform/data/Database.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/DataSession.h"
+#include "platform/data/SchemaSetup.h"
+#include "platform/data/SqlDialect.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace tt::data {
+
+namespace {
+
+Status attach(DataSession& session, const QString& path, const QString& name)
+{
+    if (auto s =
+            session.exec(SqlDialect::attachSql(name), {path}, QStringLiteral("Cannot open %1").arg(path));
+        !s)
+        return s;
+    if (auto s =
+            session.exec(SqlDialect::journalModeSql(name), {}, QStringLiteral("Cannot open %1").arg(path));
+        !s) {
+        (void)session.exec(SqlDialect::detachSql(name), {}, QString());
+        return s;
+    }
+    return {};
+}
+
+// A new file is built under a temporary name and renamed into place only when complete;
+// when another session created the file meanwhile, its file is kept and ours dropped.
+Status createFile(DataSession& session, const QString& path, const DatabaseSchema& schema)
+{
+    const QFileInfo info(path);
+    if (!info.dir().exists())
+        return dataFail(kFileNotFound, QStringLiteral("The folder of %1 does not exist").arg(path));
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                        QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(true);
+    if (!temp.open())
+        return dataFail(kFileAccessDenied,
+                        QStringLiteral("Cannot create %1: %2").arg(path, temp.errorString()));
+    temp.close();
+    const QString building = QStringLiteral("tt_building");
+    if (auto s = attach(session, temp.fileName(), building); !s)
+        return s;
+    Status built = applySchema(session, building, schema.tables);
+    const Status detached =
+        session.exec(SqlDialect::detachSql(building), {}, QStringLiteral("Cannot create %1").arg(path));
+    if (!built)
+        return built;
+    if (!detached)
+        return detached;
+    if (QFile::rename(temp.fileName(), path)) {
+        temp.setAutoRemove(false);
+        return {};
+    }
+    if (QFileInfo::exists(path))
+        return {};
+    return dataFail(kFileAccessDenied, QStringLiteral("Cannot create %1").arg(path));
+}
+
+} // namespace
+
+Database::Database(DataSession& session, QString name, QString path, DatabaseSchema schema, bool freeTable)
+    : m_session(session), m_name(std::move(name)), m_path(std::move(path)), m_schema(std::move(schema)),
+      m_freeTable(freeTable)
+{}
+
+Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QString& path,
+                                                 const DatabaseSchema& schema, const QString& name,
+                                                 bool freeTable)
+{
+    if (auto s = schema.validate(); !s)
+        return tl::unexpected(s.error());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo::exists(absolute)) {
+        if (auto s = createFile(session, absolute, schema); !s)
+            return tl::unexpected(s.error());
+    }
+    if (auto s = attach(session, absolute, name); !s)
+        return tl::unexpected(s.error());
+    if (auto s = applySchema(session, name, schema.tables); !s) {
+        (void)session.exec(SqlDialect::detachSql(name), {}, QString());
+        return tl::unexpected(s.error());
+    }
+    return std::unique_ptr<Database>(new Database(session, name, absolute, schema, freeTable));
+}
+
+} // namespace tt::data

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/data/Schema.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tt::data {
+
+class DataSession;
+
+// A database container: one file, open in one data session under a schema name that the
+// session's queries may use to qualify its tables ("Transporter"."ChInfo"); unqualified
+// names find it too. A free table is a container holding one table.
+class Database
+{
+public:
+    const QString& name() const { return m_name; }
+    const QString& path() const { return m_path; }
+    const DatabaseSchema& schema() const { return m_schema; }
+    const TableSchema* table(QStringView tableName) const { return m_schema.table(tableName); }
+    bool isFreeTable() const { return m_freeTable; }
+    DataSession& session() const { return m_session; }
+
+private:
+    friend class DataSession;
+    Database(DataSession& session, QString name, QString path, DatabaseSchema schema, bool freeTable);
+    // Attaches the file under `name`, creating it first when it is missing.
+    static Result<std::unique_ptr<Database>> open(DataSession& session, const QString& path,
+                                                  const DatabaseSchema& schema, const QString& name,
+                                                  bool freeTable);
+
+    DataSession& m_session;
+    QString m_name;
+    QString m_path;
+    DatabaseSchema m_schema;
+    bool m_freeTable;
+};
+
+} // namespace tt::data

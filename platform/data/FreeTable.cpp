@@ -1,0 +1,17 @@
+#include "platform/data/FreeTable.h"
+
+#include "platform/data/DataSession.h"
+#include "platform/data/Database.h"
+
+namespace tt::data {
+
+Result<WorkArea*> openFreeTable(DataSession& session, const QString& path, const TableSchema& schema,
+                                const QString& alias)
+{
+    auto db = session.openDatabase(path, DatabaseSchema{schema.name, {schema}}, ContainerKind::FreeTable);
+    if (!db)
+        return tl::unexpected(db.error());
+    return session.openTable(**db, schema.name, alias);
+}
+
+} // namespace tt::data

@@ -1,0 +1,112 @@
+#include "platform/data/SchemaSetup.h"
+
+#include "platform/data/DataError.h"
+#include "platform/data/DataSession.h"
+#include "platform/data/SqlDialect.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tt::data {
+
+namespace {
+
+Result<QSet<QString>> existingObjects(DataSession& session, const QString& schemaName)
+{
+    QSqlQuery q(session.connection());
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT type, name FROM ") +
+                        SqlDialect::qualified(schemaName, QStringLiteral("sqlite_master"));
+    if (!q.exec(sql))
+        return tl::unexpected(
+            sqlFailure(QStringLiteral("Cannot read the tables of %1").arg(schemaName), q.lastError()));
+    QSet<QString> names;
+    while (q.next())
+        names.insert(q.value(0).toString() + u':' + q.value(1).toString().toLower());
+    if (q.lastError().isValid())
+        return tl::unexpected(
+            sqlFailure(QStringLiteral("Cannot read the tables of %1").arg(schemaName), q.lastError()));
+    return names;
+}
+
+Result<QSet<QString>> existingColumns(DataSession& session, const QString& schemaName, const QString& table)
+{
+    QSqlQuery q(session.connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(SqlDialect::tableColumnsSql()))
+        return tl::unexpected(
+            sqlFailure(QStringLiteral("Cannot read the fields of %1").arg(table), q.lastError()));
+    q.addBindValue(SqlDialect::storedTableName(table));
+    q.addBindValue(schemaName);
+    if (!q.exec())
+        return tl::unexpected(
+            sqlFailure(QStringLiteral("Cannot read the fields of %1").arg(table), q.lastError()));
+    QSet<QString> names;
+    while (q.next())
+        names.insert(q.value(0).toString().toLower());
+    return names;
+}
+
+} // namespace
+
+Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& schemaName,
+                                         const std::vector<TableSchema>& tables)
+{
+    auto objects = existingObjects(session, schemaName);
+    if (!objects)
+        return tl::unexpected(objects.error());
+    auto has = [&](const QString& type, const QString& name) {
+        return objects->contains(type + u':' + name.toLower());
+    };
+    QStringList ddl;
+    for (const TableSchema& t : tables) {
+        bool viewStale = false;
+        if (!has(QStringLiteral("table"), SqlDialect::storedTableName(t.name))) {
+            ddl << SqlDialect::createTableSql(schemaName, t);
+        } else {
+            auto columns = existingColumns(session, schemaName, t.name);
+            if (!columns)
+                return tl::unexpected(columns.error());
+            for (const FieldDef& f : t.fields) {
+                if (!columns->contains(f.name.toLower())) {
+                    ddl << SqlDialect::addColumnSql(schemaName, t.name, f);
+                    viewStale = true;
+                }
+            }
+        }
+        for (const IndexTag& tag : t.tags) {
+            if (!has(QStringLiteral("index"), SqlDialect::indexName(t.name, tag.name)))
+                ddl << SqlDialect::createIndexSql(schemaName, t, tag);
+        }
+        if (viewStale)
+            ddl << SqlDialect::dropViewSql(schemaName, t.name);
+        if (viewStale || !has(QStringLiteral("view"), t.name))
+            ddl << SqlDialect::createViewSql(schemaName, t);
+    }
+    return ddl;
+}
+
+Status applySchema(DataSession& session, const QString& schemaName, const std::vector<TableSchema>& tables)
+{
+    auto planned = plannedSchemaChanges(session, schemaName, tables);
+    if (!planned)
+        return tl::unexpected(planned.error());
+    if (planned->isEmpty())
+        return {};
+    WriteStep step(session);
+    if (auto s = step.begin(); !s)
+        return s;
+    // Look again under the write lock: another session may have done it meanwhile.
+    planned = plannedSchemaChanges(session, schemaName, tables);
+    if (!planned)
+        return tl::unexpected(planned.error());
+    for (const QString& sql : *planned) {
+        if (auto s = session.exec(sql, {}, QStringLiteral("Cannot set up the tables of %1").arg(schemaName));
+            !s)
+            return s;
+    }
+    return step.commit();
+}
+
+} // namespace tt::data

@@ -1,0 +1,136 @@
+#include "platform/data/Cursor.h"
+
+#include "DataFixture.h"
+
+#include "platform/data/DataError.h"
+
+namespace tt::data::test {
+namespace {
+
+class CursorTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_session = openSession();
+        ASSERT_TRUE(m_session);
+        m_people = use(*m_session, QStringLiteral("People"));
+        ASSERT_TRUE(m_people);
+        addPeople(m_people, {{1, QStringLiteral("Ann"), QStringLiteral("O'Hare")},
+                             {2, QStringLiteral("Bob"), QStringLiteral("O'Hare")},
+                             {3, QStringLiteral("Cid"), QStringLiteral("Oslo")},
+                             {4, QStringLiteral("Dan"), QStringLiteral("O'Hare")}});
+        ASSERT_OK(m_people->Go(1));
+        ASSERT_OK(m_people->Replace({{QStringLiteral("dBorn"), Value(QDate(1980, 1, 2))},
+                                     {QStringLiteral("lActive"), Value(true)},
+                                     {QStringLiteral("nAmount"), Value(2.5)}}));
+        ASSERT_OK(m_people->Go(4));
+        ASSERT_OK(m_people->Delete());
+    }
+
+    std::unique_ptr<DataSession> m_session;
+    WorkArea* m_people = nullptr;
+};
+
+TEST_F(CursorTest, AQueryWithBoundValuesMakesATypedNavigableCursor)
+{
+    auto c = SelectIntoCursor(*m_session,
+                              QStringLiteral("SELECT iId, cName, dBorn, lActive, nAmount FROM People "
+                                             "WHERE cCity = ? ORDER BY cName DESC"),
+                              {Value("O'Hare")}, QStringLiteral("C_PEOPLE"));
+    ASSERT_OK(c);
+    WorkArea* cursor = *c;
+    EXPECT_TRUE(cursor->isCursor());
+    EXPECT_EQ(m_session->selected(), cursor);
+    EXPECT_EQ(namesTopDown(cursor), (QStringList{QStringLiteral("Bob"), QStringLiteral("Ann")}));
+    ASSERT_OK(cursor->GoBottom());
+    EXPECT_EQ(cursor->Field(QStringLiteral("dBorn")), Value(QDate(1980, 1, 2)));
+    EXPECT_EQ(cursor->Field(QStringLiteral("lActive")), Value(true));
+    EXPECT_EQ(cursor->Field(QStringLiteral("nAmount")), Value(2.5));
+    EXPECT_EQ(cursor->Field(QStringLiteral("iId")), Value(1));
+    ASSERT_OK(cursor->GoTop());
+    EXPECT_TRUE(cursor->Field(QStringLiteral("dBorn")).isDate());
+
+    // A cursor takes changes like a table.
+    ASSERT_OK(cursor->Replace(QStringLiteral("cName"), Value("Robert    ")));
+    EXPECT_EQ(cursor->Field(QStringLiteral("cName")).text(), QStringLiteral("Robert"));
+}
+
+TEST_F(CursorTest, MakingACursorAgainReplacesItInTheSameWorkArea)
+{
+    auto first = SelectIntoCursor(*m_session, QStringLiteral("SELECT cName FROM People ORDER BY cName"), {},
+                                  QStringLiteral("C_LIST"));
+    ASSERT_OK(first);
+    const size_t open = m_session->workAreas().size();
+    auto again = SelectIntoCursor(*m_session,
+                                  QStringLiteral("SELECT iId, cCity FROM People WHERE iId > ? ORDER BY iId"),
+                                  {Value(1)}, QStringLiteral("c_list"));
+    ASSERT_OK(again);
+    EXPECT_EQ(*first, *again);
+    EXPECT_EQ(m_session->workAreas().size(), open);
+    EXPECT_FALSE((*again)->hasField(QStringLiteral("cName")));
+    EXPECT_EQ(namesTopDown(*again, QStringLiteral("cCity")),
+              (QStringList{QStringLiteral("O'Hare"), QStringLiteral("Oslo")}));
+
+    auto empty =
+        CreateCursor(*m_session, QStringLiteral("C_LIST"), {FieldDef::integer(QStringLiteral("iId"))});
+    ASSERT_OK(empty);
+    EXPECT_EQ(*empty, *first);
+    EXPECT_TRUE((*empty)->Eof() && (*empty)->Bof());
+}
+
+TEST_F(CursorTest, CursorsJoinTablesInLaterQueriesAndEndWithTheSession)
+{
+    auto pick =
+        CreateCursor(*m_session, QStringLiteral("C_PICK"), {FieldDef::integer(QStringLiteral("iId"))});
+    ASSERT_OK(pick);
+    for (int id : {3, 1}) {
+        ASSERT_OK((*pick)->AppendBlank());
+        ASSERT_OK((*pick)->Replace(QStringLiteral("iId"), Value(id)));
+    }
+    auto joined = SelectIntoCursor(
+        *m_session,
+        QStringLiteral("SELECT p.cName AS cName FROM People p JOIN C_PICK k ON k.iId = p.iId "
+                       "ORDER BY p.cName"),
+        {}, QStringLiteral("C_JOINED"));
+    ASSERT_OK(joined);
+    EXPECT_EQ(namesTopDown(*joined), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cid")}));
+
+    // Another session does not see this session's cursors.
+    auto other = openSession();
+    ASSERT_TRUE(other);
+    auto blind =
+        SelectIntoCursor(*other, QStringLiteral("SELECT iId FROM C_PICK"), {}, QStringLiteral("C_X"));
+    EXPECT_FALSE(blind);
+
+    m_session->close(*pick);
+    EXPECT_FALSE(
+        SelectIntoCursor(*m_session, QStringLiteral("SELECT iId FROM C_PICK"), {}, QStringLiteral("C_Y")));
+}
+
+TEST_F(CursorTest, RefusesNamelessColumnsTakenAliasesAndOpenTransactions)
+{
+    auto nameless = SelectIntoCursor(*m_session, QStringLiteral("SELECT COUNT(*) FROM People"), {},
+                                     QStringLiteral("C_N"));
+    ASSERT_FALSE(nameless);
+    EXPECT_EQ(nameless.error().number, kInvalidName);
+
+    auto taken = SelectIntoCursor(*m_session, QStringLiteral("SELECT cName FROM People"), {},
+                                  QStringLiteral("people"));
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().number, kAliasInUse);
+
+    auto badSql =
+        SelectIntoCursor(*m_session, QStringLiteral("SELECT nope FROM People"), {}, QStringLiteral("C_BAD"));
+    ASSERT_FALSE(badSql);
+    EXPECT_EQ(badSql.error().number, kDatabaseError);
+
+    ASSERT_OK(m_session->beginTransaction());
+    auto inside = CreateCursor(*m_session, QStringLiteral("C_T"), {FieldDef::integer(QStringLiteral("iId"))});
+    ASSERT_FALSE(inside);
+    EXPECT_EQ(inside.error().number, kTransactionState);
+    ASSERT_OK(m_session->rollbackTransaction());
+}
+
+} // namespace
+} // namespace tt::data::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/data/DataSession.h"
+#include "platform/data/Database.h"
+#include "platform/data/WorkArea.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Checks a Status or Result and shows the layer's message when it failed.
+#define ASSERT_OK(expr)                                                                                      \
+    do {                                                                                                     \
+        const auto& tt_r_ = (expr);                                                                          \
+        ASSERT_TRUE(tt_r_.has_value()) << tt_r_.error().message.toStdString();                               \
+    } while (0)
+#define EXPECT_OK(expr)                                                                                      \
+    do {                                                                                                     \
+        const auto& tt_r_ = (expr);                                                                          \
+        EXPECT_TRUE(tt_r_.has_value()) << tt_r_.error().message.toStdString();                               \
+    } while (0)
+
+namespace tt::data::test {
+
+// A small database in a temp folder. Each session stands for one workstation.
+class DataFixture : public ::testing::Test
+{
+protected:
+    static DatabaseSchema shopSchema();
+
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QString dbPath() const { return file(QStringLiteral("Shop.db")); }
+
+    // A new session with the shop database open; nullptr (and a test failure) when it fails.
+    std::unique_ptr<DataSession> openSession(int busyTimeoutMs = 10000);
+    // Opens a table of the shop database in the session with the given buffering.
+    WorkArea* use(DataSession& session, const QString& table, BufferMode mode = BufferMode::None,
+                  const QString& alias = {});
+    // Appends rows of (iId, cName, cCity) without buffering.
+    void addPeople(WorkArea* people, const std::vector<std::tuple<int, QString, QString>>& rows);
+    // The names of the rows from top to bottom in the current order.
+    static QStringList namesTopDown(WorkArea* area, const QString& field = QStringLiteral("cName"));
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace tt::data::test

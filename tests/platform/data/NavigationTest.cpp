@@ -1,0 +1,215 @@
+#include "DataFixture.h"
+
+#include "platform/data/Cursor.h"
+#include "platform/data/DataError.h"
+
+namespace tt::data::test {
+namespace {
+
+using NavigationTest = DataFixture;
+
+TEST_F(NavigationTest, AnEmptyTableIsAtBothEnds)
+{
+    auto s = openSession();
+    ASSERT_TRUE(s);
+    WorkArea* people = use(*s, QStringLiteral("People"));
+    ASSERT_TRUE(people);
+    auto atBothEnds = [&] {
+        EXPECT_TRUE(people->Eof());
+        EXPECT_TRUE(people->Bof());
+        EXPECT_EQ(people->RecNo(), 0);
+    };
+    atBothEnds();
+    ASSERT_OK(people->GoTop());
+    atBothEnds();
+    ASSERT_OK(people->GoBottom());
+    atBothEnds();
+    EXPECT_EQ(people->RecCount().value_or(-1), 0);
+    EXPECT_EQ(people->Skip(1).error().number, kEndOfFile);
+    EXPECT_EQ(people->Skip(-1).error().number, kBeginningOfFile);
+    EXPECT_EQ(people->Field(QStringLiteral("nAmount")), Value(0.0));
+    EXPECT_EQ(people->Replace(QStringLiteral("cName"), Value(QStringLiteral("x"))).error().number,
+              kEndOfFile);
+    EXPECT_EQ(people->Delete().error().number, kEndOfFile);
+    EXPECT_EQ(people->Go(1).error().number, kRecordOutOfRange);
+}
+
+TEST_F(NavigationTest, SkipStopsAtTheEndsAndComesBackFromThem)
+{
+    auto s = openSession();
+    ASSERT_TRUE(s);
+    WorkArea* people = use(*s, QStringLiteral("People"));
+    ASSERT_TRUE(people);
+    std::vector<std::tuple<int, QString, QString>> rows;
+    for (int i = 1; i <= 10; ++i)
+        rows.emplace_back(i, QStringLiteral("N%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Oslo"));
+    addPeople(people, rows);
+    auto id = [&] { return int(people->Field(QStringLiteral("iId")).number()); };
+
+    // Three forward from the ninth runs past the end; three back from there is the eighth.
+    ASSERT_OK(people->GoTop());
+    ASSERT_OK(people->Skip(8));
+    EXPECT_EQ(id(), 9);
+    ASSERT_OK(people->Skip(3));
+    EXPECT_TRUE(people->Eof());
+    EXPECT_FALSE(people->Bof());
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QString());
+    ASSERT_OK(people->Skip(-3));
+    EXPECT_EQ(id(), 8);
+
+    // Three back from the second stops on the first, at the beginning.
+    ASSERT_OK(people->Go(people->RecNo() - 6));
+    EXPECT_EQ(id(), 2);
+    ASSERT_OK(people->Skip(-3));
+    EXPECT_TRUE(people->Bof());
+    EXPECT_FALSE(people->Eof());
+    EXPECT_EQ(id(), 1);
+    EXPECT_EQ(people->Skip(-1).error().number, kBeginningOfFile);
+    ASSERT_OK(people->Skip(1));
+    EXPECT_FALSE(people->Bof());
+    EXPECT_EQ(id(), 2);
+
+    ASSERT_OK(people->GoBottom());
+    EXPECT_EQ(id(), 10);
+    ASSERT_OK(people->Skip(1));
+    EXPECT_TRUE(people->Eof());
+    EXPECT_EQ(people->Skip(1).error().number, kEndOfFile);
+    ASSERT_OK(people->Skip(-1));
+    EXPECT_EQ(id(), 10);
+    EXPECT_EQ(people->RecCount().value_or(-1), 10);
+
+    // Go leaves the pointer where it was when the record does not exist.
+    const qint64 here = people->RecNo();
+    EXPECT_EQ(people->Go(9999).error().number, kRecordOutOfRange);
+    EXPECT_EQ(people->RecNo(), here);
+}
+
+TEST_F(NavigationTest, DeletedRowsAreHiddenFromEveryReadUntilPacked)
+{
+    auto s = openSession();
+    auto other = openSession();
+    ASSERT_TRUE(s && other);
+    WorkArea* people = use(*s, QStringLiteral("People"));
+    ASSERT_TRUE(people);
+    addPeople(people, {{1, QStringLiteral("Ann"), QStringLiteral("Oslo")},
+                       {2, QStringLiteral("Bob"), QStringLiteral("Oslo")},
+                       {3, QStringLiteral("Cid"), QStringLiteral("Oslo")}});
+
+    ASSERT_OK(people->GoTop());
+    ASSERT_OK(people->Skip(1));
+    const qint64 bob = people->RecNo();
+    ASSERT_OK(people->Delete());
+    // The pointer stays on the row it marked; the next move passes over it.
+    EXPECT_EQ(people->RecNo(), bob);
+    EXPECT_TRUE(people->isDeleted());
+    ASSERT_OK(people->Skip(1));
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("Cid"));
+    ASSERT_OK(people->Skip(-1));
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("Ann"));
+    EXPECT_EQ(namesTopDown(people), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cid")}));
+    EXPECT_EQ(people->Go(bob).error().number, kRecordOutOfRange);
+
+    WorkArea* seen = use(*other, QStringLiteral("People"));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(namesTopDown(seen), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cid")}));
+    ASSERT_OK(seen->SetOrder(QStringLiteral("Name")));
+    EXPECT_EQ(namesTopDown(seen), (QStringList{QStringLiteral("Ann"), QStringLiteral("Cid")}));
+    auto counted = SelectIntoCursor(*other, QStringLiteral("SELECT COUNT(*) AS nRows FROM People"), {},
+                                    QStringLiteral("C_N"));
+    ASSERT_OK(counted);
+    EXPECT_EQ((*counted)->Field(QStringLiteral("nRows")), Value(2));
+
+    // Deleting the last row: the next move reaches the end, the bottom is the row before.
+    ASSERT_OK(people->GoBottom());
+    ASSERT_OK(people->Delete());
+    ASSERT_OK(people->Skip(1));
+    EXPECT_TRUE(people->Eof());
+    ASSERT_OK(people->GoBottom());
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("Ann"));
+
+    EXPECT_EQ(people->RecCount().value_or(-1), 3);
+    ASSERT_OK(people->Pack());
+    EXPECT_EQ(people->RecCount().value_or(-1), 1);
+    EXPECT_EQ(seen->RecCount().value_or(-1), 1);
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("Ann"));
+}
+
+TEST_F(NavigationTest, OrdersFiltersAndLocate)
+{
+    auto s = openSession();
+    ASSERT_TRUE(s);
+    WorkArea* people = use(*s, QStringLiteral("People"));
+    ASSERT_TRUE(people);
+    addPeople(people, {{1, QStringLiteral("smith"), QStringLiteral("Oslo")},
+                       {2, QStringLiteral("Adams"), QStringLiteral("Bergen")},
+                       {3, QStringLiteral("brown"), QStringLiteral("Oslo")},
+                       {4, QStringLiteral("Cole"), QStringLiteral("Oslo")}});
+
+    EXPECT_EQ(people->SetOrder(QStringLiteral("NoSuchTag")).error().number, kTagNotFound);
+    ASSERT_OK(people->Go(people->RecNo())); // stands on Cole
+    ASSERT_OK(people->SetOrder(QStringLiteral("name")));
+    EXPECT_EQ(people->Order(), QStringLiteral("Name"));
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("Cole"));
+    ASSERT_OK(people->Skip(1));
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("smith"));
+    EXPECT_EQ(namesTopDown(people), (QStringList{QStringLiteral("Adams"), QStringLiteral("brown"),
+                                                 QStringLiteral("Cole"), QStringLiteral("smith")}));
+
+    people->SetFilter([](const RecordView& r) {
+        return r.field(QStringLiteral("cCity")).text() == QStringLiteral("Oslo");
+    });
+    EXPECT_EQ(namesTopDown(people),
+              (QStringList{QStringLiteral("brown"), QStringLiteral("Cole"), QStringLiteral("smith")}));
+    ASSERT_OK(people->GoBottom());
+    ASSERT_OK(people->Skip(-5));
+    EXPECT_TRUE(people->Bof());
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("brown"));
+
+    auto found =
+        people->Locate([](const RecordView& r) { return r.field(QStringLiteral("iId")).number() > 2; });
+    ASSERT_OK(found);
+    EXPECT_TRUE(*found);
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("brown"));
+    // Adams is filtered out, so Locate does not find it.
+    found = people->Locate([](const RecordView& r) {
+        return r.field(QStringLiteral("cName")).text() == QStringLiteral("Adams");
+    });
+    ASSERT_OK(found);
+    EXPECT_FALSE(*found);
+    EXPECT_TRUE(people->Eof());
+
+    people->SetFilter({});
+    ASSERT_OK(people->SetOrder());
+    EXPECT_EQ(namesTopDown(people), (QStringList{QStringLiteral("smith"), QStringLiteral("Adams"),
+                                                 QStringLiteral("brown"), QStringLiteral("Cole")}));
+}
+
+TEST_F(NavigationTest, ManyRowsAreWalkedAcrossReadPages)
+{
+    auto s = openSession();
+    ASSERT_TRUE(s);
+    WorkArea* people = use(*s, QStringLiteral("People"));
+    ASSERT_TRUE(people);
+    ASSERT_OK(s->beginTransaction());
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_OK(people->AppendBlank());
+        ASSERT_OK(people->Replace(
+            {{QStringLiteral("iId"), Value(i + 1)},
+             {QStringLiteral("cName"), Value(QStringLiteral("P%1").arg(299 - i, 3, 10, QLatin1Char('0')))}}));
+    }
+    ASSERT_OK(s->endTransaction());
+    ASSERT_OK(people->SetOrder(QStringLiteral("Name")));
+    people->SetFilter(
+        [](const RecordView& r) { return int(r.field(QStringLiteral("iId")).number()) % 100 == 1; });
+    EXPECT_EQ(namesTopDown(people),
+              (QStringList{QStringLiteral("P099"), QStringLiteral("P199"), QStringLiteral("P299")}));
+    people->SetFilter({});
+    ASSERT_OK(people->GoTop());
+    ASSERT_OK(people->Skip(250));
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("P250"));
+    ASSERT_OK(people->Skip(-200));
+    EXPECT_EQ(people->Field(QStringLiteral("cName")).text(), QStringLiteral("P050"));
+}
+
+} // namespace
+} // namespace tt::data::test
