@@ -134,7 +134,6 @@ Status AtomicFile::commit(ExistingTarget existing)
     if (!s.fd)
         return fail(QStringLiteral("The file %1 is no longer open").arg(s.final));
     const QByteArray target = nativePath(s.final);
-    const QByteArray temporary = nativePath(s.temporary);
 
     if (existing == ExistingTarget::Replace) {
         struct stat st
@@ -147,20 +146,8 @@ Status AtomicFile::commit(ExistingTarget existing)
     if (s.fd.reset() != 0)
         return fail(QStringLiteral("Cannot close %1: %2").arg(s.final, errnoText(errno)));
 
-    if (existing == ExistingTarget::Replace) {
-        if (::rename(temporary.constData(), target.constData()) != 0)
-            return fail(QStringLiteral("Cannot replace %1: %2").arg(s.final, errnoText(errno)));
-    } else if (::link(temporary.constData(), target.constData()) == 0) {
-        ::unlink(temporary.constData());
-    } else if (errno == EEXIST) {
-        return fail(QStringLiteral("The file %1 already exists").arg(s.final));
-    } else {
-        // A file system without hard links: check, then rename (the one case with a window).
-        if (QFileInfo::exists(s.final))
-            return fail(QStringLiteral("The file %1 already exists").arg(s.final));
-        if (::rename(temporary.constData(), target.constData()) != 0)
-            return fail(QStringLiteral("Cannot create %1: %2").arg(s.final, errnoText(errno)));
-    }
+    if (auto moved = moveIntoPlace(s.temporary, s.final, existing); !moved)
+        return moved;
     s.committed = true;
     syncFolder(s.folder);
     return {};
@@ -179,6 +166,27 @@ QString AtomicFile::finalPath() const
 QString AtomicFile::temporaryPath() const
 {
     return m_state->temporary;
+}
+
+Status moveIntoPlace(const QString& from, const QString& to, ExistingTarget existing)
+{
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
+    if (existing == ExistingTarget::Replace) {
+        if (::rename(source.constData(), target.constData()) != 0)
+            return fail(QStringLiteral("Cannot replace %1: %2").arg(to, errnoText(errno)));
+    } else if (::link(source.constData(), target.constData()) == 0) {
+        ::unlink(source.constData());
+    } else if (errno == EEXIST) {
+        return fail(QStringLiteral("The file %1 already exists").arg(to));
+    } else {
+        // A file system without hard links: check, then rename (the one case with a window).
+        if (QFileInfo::exists(to))
+            return fail(QStringLiteral("The file %1 already exists").arg(to));
+        if (::rename(source.constData(), target.constData()) != 0)
+            return fail(QStringLiteral("Cannot create %1: %2").arg(to, errnoText(errno)));
+    }
+    return {};
 }
 
 Status writeFileAtomically(const QString& path, QByteArrayView bytes, ExistingTarget existing)

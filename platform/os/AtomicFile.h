@@ -43,6 +43,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// Renames a finished file onto its final name in the same file system. With Refuse an
+// existing file of that name (also one that appears meanwhile) fails the move.
+[[nodiscard]] Status moveIntoPlace(const QString& from, const QString& to, ExistingTarget existing);
+
 // Writes the whole file as one step: afterwards the file holds either all of the bytes or,
 // on failure, what it held before.
 [[nodiscard]] Status writeFileAtomically(const QString& path, QByteArrayView bytes,

@@ -1,0 +1,134 @@
+#include "communications/TransporterDatabase.h"
+
+#include "platform/data/DataSession.h"
+#include "platform/data/Database.h"
+#include "platform/data/WorkArea.h"
+#include "platform/os/AtomicFile.h"
+#include "programs/common/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+
+// The installed rows are compiled into the program; a static library needs them named.
+static void initInstalledRows()
+{
+    Q_INIT_RESOURCE(transporter);
+}
+
+namespace tt::comm {
+
+namespace {
+
+const QString kRowsResource = QStringLiteral(":/transporter/rows.json");
+
+Value jsonToValue(const QJsonValue& v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return Value(v.toBool());
+    case QJsonValue::Double:
+        return Value(v.toDouble());
+    case QJsonValue::String:
+        return Value(v.toString());
+    default:
+        return Value();
+    }
+}
+
+Result<QJsonObject> installedRows()
+{
+    initInstalledRows();
+    QFile f(kRowsResource);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("The program's installed rows are missing (%1).").arg(kRowsResource));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(
+            QStringLiteral("The program's installed rows cannot be read: %1").arg(error.errorString()));
+    return doc.object();
+}
+
+Status fillInstalledRows(data::DataSession& session, data::Database& db)
+{
+    auto rows = installedRows();
+    if (!rows)
+        return tl::unexpected(rows.error());
+    if (auto s = session.beginTransaction(); !s)
+        return s;
+    for (auto it = rows->constBegin(); it != rows->constEnd(); ++it) {
+        auto area = session.openTable(db, it.key());
+        if (!area) {
+            (void)session.rollbackTransaction();
+            return tl::unexpected(area.error());
+        }
+        for (const QJsonValue& row : it.value().toArray()) {
+            data::FieldValues values;
+            const QJsonObject fields = row.toObject();
+            for (auto f = fields.constBegin(); f != fields.constEnd(); ++f)
+                values.emplace_back(f.key(), jsonToValue(f.value()));
+            Status added = (*area)->AppendBlank();
+            if (added)
+                added = (*area)->Replace(values);
+            if (!added) {
+                (void)session.rollbackTransaction();
+                return added;
+            }
+        }
+    }
+    return session.endTransaction();
+}
+
+Status buildDatabase(const QString& path)
+{
+    auto session = data::DataSession::create();
+    if (!session)
+        return tl::unexpected(session.error());
+    auto db = (*session)->openDatabase(path, transporterSchema());
+    if (!db)
+        return tl::unexpected(db.error());
+    return fillInstalledRows(**session, **db);
+}
+
+} // namespace
+
+QString transporterDatabasePath()
+{
+    return folders().gcDefaultDataPath + QStringLiteral("Transporter.db");
+}
+
+Status ensureTransporterDatabase()
+{
+    const QString path = transporterDatabasePath();
+    if (QFileInfo::exists(path))
+        return {};
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Unable to create the data folder %1").arg(folder));
+
+    const QString building = folder + QStringLiteral("/.Transporter.db.") +
+                             QString::number(QRandomGenerator::global()->generate64(), 36);
+    Status built = buildDatabase(building);
+    if (built)
+        built = os::moveIntoPlace(building, path, os::ExistingTarget::Refuse);
+    QFile::remove(building);
+    QFile::remove(building + QStringLiteral("-journal"));
+    // Another workstation may have put its copy in place first; that one serves.
+    if (!built && QFileInfo::exists(path))
+        return {};
+    return built;
+}
+
+Result<data::Database*> openTransporter(data::DataSession& session)
+{
+    if (auto s = ensureTransporterDatabase(); !s)
+        return tl::unexpected(s.error());
+    return session.openDatabase(transporterDatabasePath(), transporterSchema());
+}
+
+} // namespace tt::comm

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/data/Schema.h"
+
+#include <QString>
+
+namespace tt::data {
+class DataSession;
+class Database;
+} // namespace tt::data
+
+namespace tt::comm {
+
+// The program's own database: one container in the data folder holding ChInfo, SiteInfo,
+// Batches, States, Lookups, SpecCodes, Providers and ProviderIds.
+const data::DatabaseSchema& transporterSchema();
+
+// gcDefaultDataPath + "Transporter.db".
+QString transporterDatabasePath();
+
+// Creates the database with its installed rows when the data folder has none. It is built
+// under a temporary name and put in place whole, so a failed or interrupted first start
+// never leaves a half-filled database, and a database that is there is left as it is.
+[[nodiscard]] Status ensureTransporterDatabase();
+
+// Opens the database into a session (creating it first when missing).
+[[nodiscard]] Result<data::Database*> openTransporter(data::DataSession& session);
+
+// Widths of the password fields as stored: their protected form is longer than the text
+// the user types (kPasswordInputWidth).
+inline constexpr int kPasswordInputWidth = 40;
+
+} // namespace tt::comm

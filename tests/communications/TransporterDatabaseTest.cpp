@@ -1,0 +1,179 @@
+#include "communications/TransporterDatabase.h"
+
+#include "communications/Batches.h"
+#include "communications/StoredPassword.h"
+#include "platform/data/DataSession.h"
+#include "platform/data/WorkArea.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tt;
+using namespace tt::comm;
+
+namespace {
+
+QByteArray digestOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+struct Opened
+{
+    std::unique_ptr<data::DataSession> session;
+    data::Database* db = nullptr;
+
+    data::WorkArea& table(const char* name)
+    {
+        auto area = session->openTable(*db, QString::fromLatin1(name));
+        EXPECT_TRUE(area) << (area ? "" : area.error().message.toStdString());
+        return **area;
+    }
+};
+
+Opened open()
+{
+    Opened o;
+    auto s = data::DataSession::create();
+    EXPECT_TRUE(s);
+    o.session = std::move(*s);
+    auto db = openTransporter(*o.session);
+    EXPECT_TRUE(db) << (db ? "" : db.error().message.toStdString());
+    o.db = db ? *db : nullptr;
+    return o;
+}
+
+qint64 countRows(data::WorkArea& area)
+{
+    qint64 n = 0;
+    EXPECT_TRUE(area.GoTop());
+    while (!area.Eof()) {
+        ++n;
+        EXPECT_TRUE(area.Skip());
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(TransporterDatabase, FirstUseCreatesItWithTheInstalledRowsAndLaterUseChangesNothing)
+{
+    test::ProgramFolder folder;
+    ASSERT_FALSE(QFileInfo::exists(transporterDatabasePath()));
+    ASSERT_TRUE(ensureTransporterDatabase());
+    EXPECT_EQ(transporterDatabasePath(), folder.file(QStringLiteral("DATA/Transporter.db")));
+    const QByteArray before = digestOf(transporterDatabasePath());
+
+    {
+        Opened o = open();
+        data::WorkArea& ch = o.table("ChInfo");
+        ASSERT_TRUE(ch.SetOrder(QStringLiteral("ChId")));
+        ASSERT_TRUE(ch.GoTop());
+        EXPECT_EQ(ch.Field(u"iChId").number(), 1);
+        EXPECT_EQ(ch.Field(u"cName").text(), QStringLiteral("EXPRESSLANE MEDICAL SOLUTIONS"));
+        EXPECT_EQ(ch.Field(u"cFTP_Proc").text(), QStringLiteral("emsftpsession2"));
+        EXPECT_FALSE(ch.Field(u"lEncrypt_Data").logical());
+        EXPECT_EQ(ch.Field(u"nCommType").number(), 2);
+        EXPECT_TRUE(ch.Field(u"cFTP_Site").text().isEmpty());
+        ASSERT_TRUE(ch.Skip());
+        EXPECT_EQ(ch.Field(u"iChId").number(), 2);
+        EXPECT_EQ(ch.Field(u"cName").text(), QStringLiteral("VIDORA DIVUVUR"));
+        EXPECT_EQ(ch.Field(u"cFTP_Proc").text(), QStringLiteral("cmftpsession2"));
+        EXPECT_EQ(ch.Field(u"cFTP_Reg_Proc").text(), QStringLiteral("cmotherregistration"));
+        EXPECT_TRUE(ch.Field(u"lEncrypt_Data").logical());
+        EXPECT_TRUE(ch.Field(u"lAllowRegistration").logical());
+        ASSERT_TRUE(ch.Skip());
+        EXPECT_TRUE(ch.Eof());
+
+        data::WorkArea& site = o.table("SiteInfo");
+        EXPECT_EQ(countRows(site), 1);
+        ASSERT_TRUE(site.GoTop());
+        EXPECT_TRUE(site.Field(u"cCustomerId").text().isEmpty());
+
+        data::WorkArea& lookups = o.table("Lookups");
+        ASSERT_TRUE(lookups.SetOrder(QStringLiteral("CATEGORY")));
+        for (const char* category : {"TAXIDIND", "PROVTYPE", "INSURTYP"}) {
+            auto found = lookups.Seek(Value(QString::fromLatin1(category)), data::SeekMode::Exact);
+            ASSERT_TRUE(found);
+            EXPECT_TRUE(*found) << category;
+        }
+        data::WorkArea& spec = o.table("SpecCodes");
+        bool dental = false, medical = false;
+        ASSERT_TRUE(spec.GoTop());
+        for (; !spec.Eof(); (void)spec.Skip()) {
+            (spec.Field(u"SPECTYPE").text() == QStringLiteral("D") ? dental : medical) = true;
+            EXPECT_EQ(spec.Field(u"TAXONOMYCODE").text().size(), 10);
+        }
+        EXPECT_TRUE(dental && medical);
+        EXPECT_GE(countRows(o.table("States")), 50);
+        EXPECT_EQ(countRows(o.table("Providers")), 0);
+        EXPECT_EQ(countRows(o.table("Batches")), 0);
+    }
+
+    ASSERT_TRUE(ensureTransporterDatabase());
+    EXPECT_EQ(digestOf(transporterDatabasePath()), before);
+}
+
+TEST(TransporterDatabase, BatchNumbersCountPerDayAcrossTheWholeTable)
+{
+    test::ProgramFolder folder;
+    Opened o = open();
+    data::WorkArea& batches = o.table("Batches");
+    const QDate yesterday(2026, 4, 6), today(2026, 4, 7);
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(recordBatch(batches, yesterday, QStringLiteral("OLD.TXT")));
+    auto first = nextBatchNumber(batches, today);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, 1);
+
+    EXPECT_EQ(recordBatch(batches, today, QStringLiteral("A.TXT")).value_or(-1), 1);
+    EXPECT_EQ(recordBatch(batches, today, QStringLiteral("B.TXT")).value_or(-1), 2);
+    EXPECT_EQ(recordBatch(batches, today, QStringLiteral("C.TXT")).value_or(-1), 3);
+    EXPECT_EQ(nextBatchNumber(batches, today).value_or(-1), 4);
+    EXPECT_EQ(nextBatchNumber(batches, yesterday).value_or(-1), 6);
+
+    // The row as written.
+    ASSERT_TRUE(batches.GoBottom());
+    EXPECT_EQ(batches.Field(u"dBatchDate").date(), today);
+    EXPECT_EQ(batches.Field(u"nBatchNumber").number(), 3);
+    EXPECT_EQ(batches.Field(u"cBatchType").text(), QStringLiteral("D"));
+    EXPECT_EQ(batches.Field(u"cOrigFileName").text(), QStringLiteral("C.TXT"));
+    EXPECT_EQ(batches.Field(u"nClaims").number(), 0);
+    EXPECT_EQ(batches.Field(u"cStatus").text(), QStringLiteral("0"));
+
+    // A second workstation sees the same day.
+    Opened other = open();
+    EXPECT_EQ(recordBatch(other.table("Batches"), today, QStringLiteral("D.TXT")).value_or(-1), 4);
+    EXPECT_EQ(nextBatchNumber(batches, today).value_or(-1), 5);
+}
+
+TEST(TransporterDatabase, PasswordsAreStoredProtectedAndReadBackPlain)
+{
+    test::ProgramFolder folder;
+    Opened o = open();
+    data::WorkArea& ch = o.table("ChInfo");
+    ASSERT_TRUE(ch.GoTop());
+
+    const QString typed = QStringLiteral("s3cret-password-of-forty-characters-long");
+    ASSERT_EQ(typed.size(), kPasswordInputWidth);
+    auto stored = protectPassword(typed);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->contains(typed));
+    ASSERT_TRUE(ch.Replace(u"cFTP_Password", Value(*stored)));
+
+    Opened again = open();
+    data::WorkArea& ch2 = again.table("ChInfo");
+    ASSERT_TRUE(ch2.GoTop());
+    const QString read = ch2.Field(u"cFTP_Password").text();
+    EXPECT_EQ(read, *stored);
+    EXPECT_EQ(revealPassword(read).value_or(QString()), typed);
+    // An older database's plain text still reads.
+    EXPECT_EQ(revealPassword(QStringLiteral("legacy")).value_or(QString()), QStringLiteral("legacy"));
+}
