@@ -1,0 +1,121 @@
+#include "libs/common/FormDimTable.h"
+
+#include "platform/data/DataSession.h"
+#include "platform/data/FreeTable.h"
+#include "platform/data/Schema.h"
+#include "platform/data/WorkArea.h"
+
+#include <QDir>
+
+namespace tt::fw {
+
+namespace {
+const QString kTable = QStringLiteral("FormDim");
+const QString kTag = QStringLiteral("FormName");
+
+// The table open in a session of its own, on the row of the key when there is one.
+struct OpenTable
+{
+    std::unique_ptr<data::DataSession> session;
+    data::WorkArea* area = nullptr;
+    bool found = false;
+};
+
+Result<OpenTable> openAt(const QString& path, const FormDimKey& key, bool inTransaction)
+{
+    OpenTable t;
+    auto session = data::DataSession::create();
+    if (!session)
+        return tl::unexpected(session.error());
+    t.session = std::move(*session);
+    auto area = data::openFreeTable(*t.session, path, FormDimTable::schema());
+    if (!area)
+        return tl::unexpected(area.error());
+    if (inTransaction) {
+        if (auto s = t.session->beginTransaction(); !s)
+            return tl::unexpected(s.error());
+    }
+    t.area = *area;
+    if (auto s = t.area->SetOrder(kTag); !s)
+        return tl::unexpected(s.error());
+    auto found =
+        t.area->Seek(std::vector<Value>{Value(key.UserId), Value(key.FormName)}, data::SeekMode::Exact);
+    if (!found)
+        return tl::unexpected(found.error());
+    t.found = *found;
+    return t;
+}
+
+int intField(const data::WorkArea& area, QStringView name)
+{
+    return int(area.Field(name).number());
+}
+} // namespace
+
+FormDimTable::FormDimTable(QString folder) : m_folder(std::move(folder)) {}
+
+QString FormDimTable::path() const
+{
+    return QDir(m_folder).filePath(fileName());
+}
+
+const data::TableSchema& FormDimTable::schema()
+{
+    static const data::TableSchema s{
+        kTable,
+        {
+            data::FieldDef::character(QStringLiteral("UserId"), kFormDimUserIdWidth),
+            data::FieldDef::character(QStringLiteral("FormName"), kFormDimFormNameWidth),
+            data::FieldDef::character(QStringLiteral("SVersion"), kFormDimSVersionWidth),
+            data::FieldDef::integer(QStringLiteral("Height")),
+            data::FieldDef::integer(QStringLiteral("Width")),
+            data::FieldDef::integer(QStringLiteral("Top")),
+            data::FieldDef::integer(QStringLiteral("Left")),
+        },
+        {data::IndexTag{
+            kTag, {data::KeyPart{QStringLiteral("UserId")}, data::KeyPart{QStringLiteral("FormName")}}}},
+    };
+    return s;
+}
+
+Result<std::optional<FormDimRow>> FormDimTable::find(const FormDimKey& key)
+{
+    auto t = openAt(path(), key, false);
+    if (!t)
+        return tl::unexpected(t.error());
+    if (!t->found)
+        return std::optional<FormDimRow>();
+    const data::WorkArea& a = *t->area;
+    FormDimRow row;
+    row.key = FormDimKey{a.Field(u"UserId").text(), a.Field(u"FormName").text()};
+    row.SVersion = a.Field(u"SVersion").text();
+    row.geometry = FormGeometry{intField(a, u"Height"), intField(a, u"Width"), intField(a, u"Top"),
+                                intField(a, u"Left")};
+    return std::optional<FormDimRow>(std::move(row));
+}
+
+Status FormDimTable::save(const FormDimRow& row)
+{
+    auto t = openAt(path(), row.key, true);
+    if (!t)
+        return tl::unexpected(t.error());
+    data::WorkArea& a = *t->area;
+    if (!t->found) {
+        if (auto s = a.AppendBlank(); !s)
+            return s;
+    }
+    const data::FieldValues values{
+        {QStringLiteral("UserId"), Value(row.key.UserId)},
+        {QStringLiteral("FormName"), Value(row.key.FormName)},
+        {QStringLiteral("SVersion"), Value(row.SVersion)},
+        {QStringLiteral("Height"), Value(row.geometry.height)},
+        {QStringLiteral("Width"), Value(row.geometry.width)},
+        {QStringLiteral("Top"), Value(row.geometry.top)},
+        {QStringLiteral("Left"), Value(row.geometry.left)},
+    };
+    if (auto s = a.Replace(values); !s)
+        return s;
+    return t->session->endTransaction();
+}
+
+} // namespace tt::fw

@@ -1,0 +1,117 @@
+#include "libs/common/ui/base_form.h"
+
+#include "libs/common/FoundationWrapper.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+
+namespace tt::fw {
+
+namespace {
+QString shortClassName(const QObject* o)
+{
+    const QString cls = QString::fromLatin1(o->metaObject()->className());
+    const qsizetype sep = cls.lastIndexOf(QLatin1String("::"));
+    return sep < 0 ? cls : cls.mid(sep + 2);
+}
+} // namespace
+
+base_form::base_form(QWidget* parent)
+    : QWidget(parent), ObjectErrorProtocol(this, QStringLiteral("Error   : "))
+{}
+
+base_form::~base_form() = default;
+
+bool base_form::runOpening(std::optional<int> consoleId)
+{
+    if (objectName().isEmpty())
+        setObjectName(shortClassName(this));
+
+    bool loaded = false;
+    if (!guard(QStringLiteral("Load"), [&] { loaded = Load(); }) || !loaded)
+        return false;
+    if (!guard(QStringLiteral("createControls"), [&] { createControls(); }))
+        return false;
+    initialiseControls(this);
+    bool initialised = false;
+    if (!guard(QStringLiteral("Init"), [&] { initialised = Init(consoleId); }) || !initialised)
+        return false;
+    show();
+    return true;
+}
+
+void base_form::initialiseControls(QObject* root)
+{
+    // An initialisation may delete other objects, so the walk holds them weakly.
+    std::vector<QPointer<QObject>> children(root->children().cbegin(), root->children().cend());
+    std::vector<QPointer<QObject>> refused;
+    for (const QPointer<QObject>& held : children) {
+        QObject* child = held.data();
+        if (!child || qobject_cast<base_form*>(child))
+            continue; // a window inside this one runs its own opening
+        initialiseControls(child);
+        if (!held)
+            continue;
+        auto* object = dynamic_cast<FrameworkObject*>(child);
+        if (!object || object->isInitialised())
+            continue;
+        object->markInitialised();
+        bool accepted = true;
+        object->guard(QStringLiteral("Init"), [&] { accepted = object->Init(); });
+        if (!accepted)
+            refused.emplace_back(child);
+    }
+    for (const QPointer<QObject>& child : refused)
+        delete child.data();
+}
+
+bool base_form::Init(std::optional<int> consoleId)
+{
+    const FormRegistration r = registerForm(this, consoleId);
+    inConsoleId = r.inConsoleId;
+    inFormId = r.inFormId;
+    return true;
+}
+
+void base_form::QueryUnload()
+{
+    closeRegisteredForm(inFormId);
+}
+
+void base_form::Release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    guard(QStringLiteral("Destroy"), [this] { Destroy(); });
+    hide();
+    deleteLater();
+}
+
+QString base_form::formName() const
+{
+    return objectName().isEmpty() ? shortClassName(this) : objectName();
+}
+
+bool base_form::event(QEvent* e)
+{
+    for (;;) {
+        try {
+            return QWidget::event(e);
+        } catch (...) {
+            if (onCurrentException(eventMethodName(e)) != ErrorAnswer::Retry)
+                return true;
+        }
+    }
+}
+
+void base_form::closeEvent(QCloseEvent* e)
+{
+    if (!m_released) {
+        guard(QStringLiteral("QueryUnload"), [this] { QueryUnload(); });
+        Release();
+    }
+    e->accept();
+}
+
+} // namespace tt::fw

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "libs/common/FormRegistration.h"
+#include "libs/common/ObjectErrorProtocol.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+namespace tt::fw {
+
+// The root window of the framework. A window is opened with open(), which runs its steps in
+// this order: the load step (before any control exists; false refuses the window), the
+// creation of its controls, the controls' initialisation (contained ones before their
+// containers, in creation order), then the window's initialisation with the console id
+// (false refuses it). A refused window is deleted at once and never shown.
+//
+// A close by the user (the close box, or close() standing for it) runs the query-unload step
+// and then the destruction step; a release by code (Release) runs the destruction step only.
+// Either way the window then deletes itself. A window deleted directly runs neither.
+class base_form : public QWidget, public ObjectErrorProtocol
+{
+    Q_OBJECT
+public:
+    explicit base_form(QWidget* parent = nullptr);
+    ~base_form() override;
+
+    // Constructs a window of class Form with args, runs its opening steps and shows it; null
+    // when it was refused. The window owns itself: hold it with a QPointer.
+    template <class Form, class... Args> static Form* open(std::optional<int> consoleId, Args&&... args)
+    {
+        auto* form = new Form(std::forward<Args>(args)...);
+        if (!form->runOpening(consoleId)) {
+            delete form;
+            return nullptr;
+        }
+        return form;
+    }
+
+    int inFormId = 0;       // given by the forms manager; 0 while unregistered
+    int inConsoleId = 0;    // set by the initialisation
+    QString icPrimaryTable; // alias of the window's primary table
+
+    // The window's initialisation: keeps the console id (9999 without one) and, with an
+    // application object, registers with its forms manager and counts into the console.
+    // Never refuses. A derived window passes on the console id it received, or none.
+    virtual bool Init(std::optional<int> consoleId);
+    // The query-unload step: with an application object its forms manager closes the
+    // window. It does not veto the close; a plain call of it closes nothing by itself.
+    virtual void QueryUnload();
+    // Releases the window: the destruction step, then the window deletes itself.
+    void Release();
+
+    // Runs the initialisation of the framework objects below root that have not run it yet
+    // (contained before containers). Code that adds controls at run time calls it for them.
+    void initialiseControls(QObject* root);
+
+    // The window's name: its objectName, else its class name.
+    QString formName() const;
+    bool isReleased() const { return m_released; }
+
+protected:
+    // The load step; false refuses the window.
+    virtual bool Load() { return true; }
+    // Creates the window's controls with their designed geometry.
+    virtual void createControls() {}
+    // The destruction step.
+    virtual void Destroy() {}
+
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    bool runOpening(std::optional<int> consoleId);
+
+    bool m_released = false;
+};
+
+} // namespace tt::fw
