@@ -1,4 +1,5 @@
 #include "platform/core/Text.h"
+
 #include "platform/core/Value.h"
 
 #include <gtest/gtest.h>
