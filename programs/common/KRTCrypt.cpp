@@ -90,21 +90,36 @@ void KRTCrypt::finishSuccess(const QString& source, const QString& target, bool 
         qCWarning(lcKrtCrypt).noquote() << "written" << target << "but cannot delete" << source;
 }
 
+std::optional<crypt::BlankPaddedAesCbc> KRTCrypt::begin(crypt::BlankPaddedAesCbc::Direction direction,
+                                                        QFile& in, QSaveFile& out)
+{
+    auto refuse = [this](const QString& why) {
+        failed(why);
+        return std::optional<crypt::BlankPaddedAesCbc>();
+    };
+    const QString source = in.fileName();
+    const QString target = out.fileName();
+    if (!m_key)
+        return refuse(QStringLiteral("no pass phrase set"));
+    if (!QFileInfo(source).isFile())
+        return refuse(QStringLiteral("source file %1 does not exist").arg(source));
+    if (!in.open(QIODevice::ReadOnly))
+        return refuse(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
+    if (!out.open(QIODevice::WriteOnly))
+        return refuse(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
+    auto cipher = BlankPaddedAesCbc::create(direction, *m_key, m_iv);
+    if (!cipher)
+        return refuse(cipher.error().message);
+    return std::move(*cipher);
+}
+
 bool KRTCrypt::EncryptFile(const QString& source, const QString& target, bool deleteSource)
 {
-    if (!m_key)
-        return failed(QStringLiteral("no pass phrase set"));
-    if (!QFileInfo(source).isFile())
-        return failed(QStringLiteral("source file %1 does not exist").arg(source));
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
-    auto cipher = BlankPaddedAesCbc::create(BlankPaddedAesCbc::Direction::Encrypt, *m_key, m_iv);
+    auto cipher = begin(BlankPaddedAesCbc::Direction::Encrypt, in, out);
     if (!cipher)
-        return failed(cipher.error().message);
+        return false;
 
     qint64 written = 0;
     auto put = [&](const Result<QByteArray>& encrypted) {
@@ -138,19 +153,11 @@ bool KRTCrypt::EncryptFile(const QString& source, const QString& target, bool de
 
 bool KRTCrypt::DecryptFile(const QString& source, const QString& target, bool deleteSource)
 {
-    if (!m_key)
-        return failed(QStringLiteral("no pass phrase set"));
-    if (!QFileInfo(source).isFile())
-        return failed(QStringLiteral("source file %1 does not exist").arg(source));
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return failed(QStringLiteral("cannot read %1: %2").arg(source, in.errorString()));
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("cannot write %1: %2").arg(target, out.errorString()));
-    auto cipher = BlankPaddedAesCbc::create(BlankPaddedAesCbc::Direction::Decrypt, *m_key, m_iv);
+    auto cipher = begin(BlankPaddedAesCbc::Direction::Decrypt, in, out);
     if (!cipher)
-        return failed(cipher.error().message);
+        return false;
 
     const QString notText = QStringLiteral("%1 does not decrypt to text with this pass phrase").arg(source);
     crypt::HexDecoder hex;

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/crypt/BlankPaddedAesCbc.h"
+
 #include <QByteArray>
 #include <QString>
+
+class QFile;
+class QSaveFile;
 
 #include <memory>
 #include <optional>
@@ -50,6 +55,10 @@ public:
 private:
     explicit KRTCrypt(QByteArray iv) : m_iv(std::move(iv)) {}
     bool failed(const QString& why);
+    // Checks the key and the source, opens both files and makes the cipher; nothing when
+    // any of it fails (the reason is in lastError()).
+    std::optional<crypt::BlankPaddedAesCbc> begin(crypt::BlankPaddedAesCbc::Direction direction, QFile& in,
+                                                  QSaveFile& out);
     void finishSuccess(const QString& source, const QString& target, bool deleteSource);
 
     QByteArray m_iv;
