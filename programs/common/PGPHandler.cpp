@@ -2,6 +2,7 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
+#include "programs/common/ProcessProcs.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,18 +213,12 @@ bool PGPHandler::SpawnAndWait(const QString& program, const QStringList& paramet
 
 QByteArray PGPHandler::LongToStr(quint32 number)
 {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<char>((number >> (8 * i)) & 0xFFu);
-    return bytes;
+    return tt::LongToStr(number);
 }
 
 quint32 PGPHandler::StrToLong(QByteArrayView text)
 {
-    quint32 number = 0;
-    for (int i = 0; i < 4 && i < text.size(); ++i)
-        number |= quint32(static_cast<unsigned char>(text.at(i))) << (8 * i);
-    return number;
+    return tt::Str2Long(text);
 }
 
 } // namespace tt

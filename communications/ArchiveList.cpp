@@ -1,0 +1,85 @@
+#include "communications/ArchiveList.h"
+
+#include "communications/TavrelTransCore.h"
+#include "communications/TransportErrorMessage.h"
+#include "communications/TransportNames.h"
+#include "platform/os/FileCopy.h"
+#include "platform/os/FolderListing.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace tt::comm {
+
+const std::array<ArchiveOption, 6>& archiveOptions()
+{
+    using T = ClaimsFolderTree;
+    static const std::array<ArchiveOption, 6> options{{
+        {1, QStringLiteral("Confirmation Reports"), &T::cConfirmationArchiveFolder,
+         QStringLiteral("Reprint Report"), QStringLiteral("Reprint Confirmation Report:  Are you sure?"),
+         ArchiveAction::PrintReport, true},
+        {2, QStringLiteral("Claim Files"), &T::cClaimsArchiveFolder, QStringLiteral("Resub File"),
+         QStringLiteral("Resubmit Claim File:  Are You Sure?"), ArchiveAction::ResubClaimFile, true},
+        {3, QStringLiteral("Error Reports"), &T::cErrorArchiveFolder, QStringLiteral("Reprint Report"),
+         QStringLiteral("Reprint Error Report:  Are you sure?"), ArchiveAction::PrintReport, true},
+        {4, QStringLiteral("Status Reports"), &T::cStatusArchiveFolder, QStringLiteral("Reprint Report"),
+         QStringLiteral("Reprint Status Report:  Are you sure?"), ArchiveAction::PrintReport, true},
+        {5, QStringLiteral("Log Files"), &T::cLogFolder, QStringLiteral("Print Log"),
+         QStringLiteral("Print Log File:  Are you sure?"), ArchiveAction::PrintReport, true},
+        // Images are not text: a double-click does nothing.
+        {6, QStringLiteral("X-Ray Files"), &T::cXRayArchiveFolder, QStringLiteral("Resub File"),
+         QStringLiteral("Resubmit X-Ray File:  Are You Sure?"), ArchiveAction::ResubClaimFile, false},
+    }};
+    return options;
+}
+
+const ArchiveOption& archiveOption(int number)
+{
+    const auto& options = archiveOptions();
+    return number >= 1 && number <= int(options.size()) ? options[number - 1] : options[0];
+}
+
+QString ArchiveList::folderOf(const ArchiveOption& option) const
+{
+    if (!m_core.clearinghouseFound())
+        return {};
+    return m_core.claimsFolders().*option.folder;
+}
+
+const QList<FileListRow>& ArchiveList::SetArchiveList(const QString& tcFolder)
+{
+    m_files.clear();
+    if (tcFolder.isEmpty())
+        return m_files;
+    auto entries = os::listFolder(tcFolder, {QStringLiteral("*.*")});
+    if (!entries)
+        return m_files;
+    // The listing comes in name order; a stable sort keeps it among files of the same second.
+    std::stable_sort(entries->begin(), entries->end(),
+                     [](const os::FolderEntry& a, const os::FolderEntry& b) {
+                         return a.modified.toSecsSinceEpoch() > b.modified.toSecsSinceEpoch();
+                     });
+    for (const os::FolderEntry& entry : *entries)
+        m_files.append(FileListRow::from(entry));
+    return m_files;
+}
+
+bool ArchiveList::ResubClaimFile(const QString& tcClaimFile)
+{
+    if (!m_core.clearinghouseFound())
+        return false;
+    const QString outBox = m_core.claimsFolders().cOutBoxFolder;
+    const QString name = fileNameOf(tcClaimFile);
+    if (Status copied =
+            os::copyFileComplete(tcClaimFile, QDir(outBox).filePath(name), os::ExistingTarget::Replace);
+        !copied) {
+        showTransportError(
+            QStringLiteral("The file %1 could not be copied into the OutBox %2.\n\n%3")
+                .arg(name.toUpper(), QDir::toNativeSeparators(outBox), copied.error().message));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tt::comm

@@ -1,0 +1,395 @@
+#include "communications/ClaimsToSend.h"
+
+#include "communications/ClaimIntake.h"
+#include "communications/SessionPrograms.h"
+#include "communications/StoredPassword.h"
+#include "communications/TavrelTransCore.h"
+#include "communications/TransportNames.h"
+#include "platform/core/Text.h"
+#include "platform/data/WorkArea.h"
+#include "platform/os/FolderListing.h"
+#include "platform/ui/UserInterface.h"
+#include "programs/common/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tt::comm {
+
+namespace {
+
+QList<os::FolderEntry> listAll(const QString& folder)
+{
+    os::ListOptions options;
+    options.pattern = QStringLiteral("*.*");
+    return os::listFolder(folder, options).value_or(QList<os::FolderEntry>());
+}
+
+QString trimmedField(const data::WorkArea& area, QStringView field)
+{
+    return trimBlanks(area.Field(field).text());
+}
+
+void deleteFiles(const QStringList& paths)
+{
+    // A file that cannot be deleted stays and is listed again.
+    for (const QString& path : paths) {
+        ui::current().waitWindow(QStringLiteral("Deleting => ") + path);
+        QFile::remove(path);
+    }
+}
+
+} // namespace
+
+int FileListState::selectedCount() const
+{
+    return int(std::count(selected.cbegin(), selected.cend(), true));
+}
+
+void FileListState::selectAll(bool select)
+{
+    selected = QList<bool>(rows.size(), select);
+}
+
+QStringList FileListState::selectedPaths() const
+{
+    QStringList paths;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (selected.value(i))
+            paths << rows[i].path;
+    }
+    return paths;
+}
+
+ClaimsToSend::ClaimsToSend(TavrelTransCore& core) : m_core(core) {}
+
+void ClaimsToSend::clearLists()
+{
+    for (FileListState* list : {&m_state.lstClaimFiles, &m_state.lstXRays}) {
+        list->rows.clear();
+        list->selected.clear();
+        list->current = -1;
+    }
+}
+
+void ClaimsToSend::Activate()
+{
+    m_state.available = m_core.clearinghouseFound();
+    if (!m_state.available) {
+        clearLists();
+        return;
+    }
+    ClaimIntake intake(m_core);
+    intake.MoveClaimFiles();
+    intake.MoveXRayFiles();
+
+    // Newest batch first.
+    QList<os::FolderEntry> entries = listAll(m_core.claimsFolders().cOutBoxFolder);
+    std::reverse(entries.begin(), entries.end());
+    clearLists();
+    FileListState& claims = m_state.lstClaimFiles;
+    FileListState& images = m_state.lstXRays;
+    for (const os::FolderEntry& entry : entries) {
+        switch (outBoxClass(entry.upperName)) {
+        case OutBoxClass::Image:
+            images.rows.append(FileListRow::from(entry));
+            break;
+        case OutBoxClass::Claim:
+            claims.rows.append(FileListRow::from(entry));
+            break;
+        case OutBoxClass::Other:
+            break;
+        }
+    }
+    claims.selectAll(false);
+    images.selectAll(false);
+
+    if (!claims.rows.isEmpty()) {
+        claims.current = 0;
+        claims.selected[0] = true;
+        m_state.chkSendClaims = {true, true};
+        m_state.cmdDeleteFileEnabled = true;
+    } else {
+        m_state.chkSendClaims = {false, false};
+        m_state.cmdDeleteFileEnabled = false;
+    }
+    m_state.chkSendXRays = images.rows.isEmpty() ? CheckBoxState{false, false} : CheckBoxState{true, true};
+    // Only a click on the image list disables its delete button.
+    if (m_state.chkSelectAllXRayFiles.value && !images.rows.isEmpty()) {
+        images.selectAll(true);
+        m_state.cmdDeleteXRayFileEnabled = true;
+        m_state.chkSendXRays.value = true;
+    } else if (!m_state.chkSelectAllXRayFiles.value && images.selectedCount() > 0) {
+        m_state.chkSendXRays.value = true;
+    }
+    m_state.ogPreSendProcess = m_core.chInfo().Field(u"lEncrypt_Data").logical() ? 1 : 2;
+    if (m_state.chkSelectAllClaimFiles.value)
+        selectAllClaimFilesClicked(true);
+}
+
+void ClaimsToSend::clearinghouseChanged()
+{
+    m_state.available = m_core.clearinghouseFound();
+    if (!m_state.available) {
+        clearLists();
+        m_state.cmdModemSetupEnabled = false;
+        m_state.cmdCommSessionEnabled = false;
+        return;
+    }
+    m_state.ogPreSendProcess = m_core.chInfo().Field(u"lEncrypt_Data").logical() ? 1 : 2;
+    if (m_core.isDialUp()) {
+        m_state.cmdModemSetupEnabled = true;
+        m_state.cmdCommSessionEnabled = QFileInfo::exists(
+            QDir::current().filePath(workstationName() + QStringLiteral("_COMM_SETTINGS.INI")));
+    } else {
+        m_state.cmdModemSetupEnabled = false;
+        m_state.cmdCommSessionEnabled = true;
+    }
+}
+
+void ClaimsToSend::switchOffXRays()
+{
+    m_state.chkSelectAllXRayFiles = {false, false};
+    m_state.lstXRays.enabled = false;
+    m_state.chkSendXRays = {false, false};
+}
+
+void ClaimsToSend::claimListClicked(const QList<bool>& selected, int current)
+{
+    FileListState& list = m_state.lstClaimFiles;
+    if (!m_state.available || !list.enabled || selected.size() != list.rows.size())
+        return;
+    list.selected = selected;
+    list.current = current >= 0 && current < list.rows.size() ? current : -1;
+    const bool any = list.selectedCount() > 0;
+    m_state.chkSendClaims.value = any;
+    m_state.cmdDeleteFileEnabled = any;
+    if (!list.allSelected())
+        m_state.chkSelectAllClaimFiles.value = false;
+}
+
+void ClaimsToSend::imageListClicked(const QList<bool>& selected, int current)
+{
+    FileListState& list = m_state.lstXRays;
+    if (!m_state.available || !list.enabled || selected.size() != list.rows.size())
+        return;
+    list.selected = selected;
+    list.current = current >= 0 && current < list.rows.size() ? current : -1;
+    if (list.selectedCount() > 0) {
+        m_state.chkSendXRays.value = true;
+        m_state.cmdDeleteXRayFileEnabled = true;
+        if (!list.allSelected())
+            m_state.chkSelectAllXRayFiles.value = false;
+    } else {
+        m_state.chkSendXRays.value = false;
+        m_state.cmdDeleteXRayFileEnabled = false;
+    }
+}
+
+void ClaimsToSend::selectAllClaimFilesClicked(bool ticked)
+{
+    if (!m_state.chkSelectAllClaimFiles.enabled)
+        return;
+    m_state.chkSelectAllClaimFiles.value = ticked;
+    m_state.lstClaimFiles.selectAll(ticked);
+}
+
+void ClaimsToSend::selectAllXRayFilesClicked(bool ticked)
+{
+    if (!m_state.chkSelectAllXRayFiles.enabled)
+        return;
+    m_state.chkSelectAllXRayFiles.value = ticked;
+    m_state.lstXRays.selectAll(ticked);
+}
+
+void ClaimsToSend::setSendClaims(bool ticked)
+{
+    if (m_state.chkSendClaims.enabled)
+        m_state.chkSendClaims.value = ticked;
+}
+
+void ClaimsToSend::setSendXRays(bool ticked)
+{
+    if (m_state.chkSendXRays.enabled)
+        m_state.chkSendXRays.value = ticked;
+}
+
+void ClaimsToSend::setReceiveReports(bool ticked)
+{
+    if (m_state.chkRecieveReports.enabled)
+        m_state.chkRecieveReports.value = ticked;
+}
+
+void ClaimsToSend::setDirective(int option)
+{
+    if (option == 1 || option == 2)
+        m_state.ogDirective = option;
+}
+
+void ClaimsToSend::claimListDoubleClicked()
+{
+    const FileListState& list = m_state.lstClaimFiles;
+    if (!m_state.available || list.current < 0)
+        return;
+    const FileListRow& row = list.rows[list.current];
+    (void)ui::current().editTextFile(row.path, row.name, false);
+}
+
+void ClaimsToSend::imageListDoubleClicked()
+{
+    const FileListState& list = m_state.lstXRays;
+    if (!m_state.available || !list.enabled || list.current < 0)
+        return;
+    (void)ui::current().shellOpen(list.rows[list.current].path);
+}
+
+void ClaimsToSend::deleteClaimFileClicked()
+{
+    if (!m_state.available || !m_state.cmdDeleteFileEnabled || m_state.lstClaimFiles.selectedCount() == 0)
+        return;
+    if (ui::current().messageBox(QStringLiteral("Delete Selected Claim Files:  Are you sure?"),
+                                 ui::kButtonsYesNo + ui::kIconStop,
+                                 QStringLiteral("Communications Manager Alert!")) == ui::kAnswerYes)
+        DeleteClaimFiles();
+}
+
+void ClaimsToSend::deleteXRayFileClicked()
+{
+    if (!m_state.available || !m_state.cmdDeleteXRayFileEnabled || m_state.lstXRays.selectedCount() == 0)
+        return;
+    if (ui::current().messageBox(QStringLiteral("Delete Selected X-Ray Files:  Are you sure?"),
+                                 ui::kButtonsYesNo + ui::kIconStop,
+                                 QStringLiteral("TavrelTran Alert!")) == ui::kAnswerYes)
+        DeleteXRayFiles();
+}
+
+void ClaimsToSend::DeleteClaimFiles()
+{
+    deleteFiles(m_state.lstClaimFiles.selectedPaths());
+    Activate();
+    ui::current().clearWaitWindow();
+}
+
+void ClaimsToSend::DeleteXRayFiles()
+{
+    deleteFiles(m_state.lstXRays.selectedPaths());
+    Activate();
+    ui::current().clearWaitWindow();
+}
+
+void ClaimsToSend::modemSetupClosed()
+{
+    if (m_state.available)
+        m_state.cmdCommSessionEnabled = true;
+}
+
+SessionOutcome ClaimsToSend::beginSessionClicked()
+{
+    if (!m_state.available || !m_state.cmdCommSessionEnabled)
+        return SessionOutcome::NotRun;
+    if (!m_state.chkRecieveReports.value && !m_state.chkSendClaims.value && !m_state.chkSendXRays.value) {
+        (void)ui::current().messageBox(QStringLiteral("You must first choose what you would like to do!"),
+                                       ui::kButtonsOk + ui::kIconStop,
+                                       m_windowCaption + QStringLiteral(" Alert!"));
+        return SessionOutcome::NotRun;
+    }
+    return RunCommSession();
+}
+
+int ClaimsToSend::inboxCount() const
+{
+    return int(listAll(m_core.claimsFolders().cInBoxFolder).size());
+}
+
+void ClaimsToSend::alertCannotRun(const QString& name, const QString& why)
+{
+    QString text = QStringLiteral("Unable to run the session program ") + name + u'.';
+    if (!why.isEmpty())
+        text += QStringLiteral("\r\n") + why;
+    (void)ui::current().messageBox(text, ui::kButtonsOk + ui::kIconStop, QStringLiteral("TavrelTran Error"));
+}
+
+SessionOutcome ClaimsToSend::RunCommSession()
+{
+    if (!m_core.clearinghouseFound())
+        return SessionOutcome::NotRun;
+    const int before = inboxCount();
+    const QStringList claims =
+        m_state.chkSendClaims.value ? m_state.lstClaimFiles.selectedPaths() : QStringList();
+    const QStringList images = m_state.chkSendXRays.value ? m_state.lstXRays.selectedPaths() : QStringList();
+    const data::WorkArea& ch = m_core.chInfo();
+    const data::WorkArea& site = m_core.siteInfo();
+    const ClaimsFolderTree& tree = m_core.claimsFolders();
+    const QString kPasswordUnreadable = QStringLiteral("The stored password cannot be read.");
+    SessionContext context{m_core};
+
+    if (m_core.isDialUp()) {
+        const QString name = trimmedField(ch, u"cDialup_Proc");
+        const DialupSessionProgram* found = sessionPrograms().findDialup(name);
+        if (!found) {
+            alertCannotRun(name);
+            return SessionOutcome::NotRun;
+        }
+        auto password = revealPassword(ch.Field(u"cDialup_Password").text());
+        if (!password) {
+            alertCannotRun(name, kPasswordUnreadable);
+            return SessionOutcome::NotRun;
+        }
+        DialupSessionArgs args;
+        args.tcPractice = trimmedField(site, u"cSiteName");
+        args.tcPhone = trimmedField(ch, u"cDialup_Phone");
+        args.tcUserName = trimmedField(ch, u"cDialup_Username");
+        args.tcPassword = trimBlanks(*password);
+        args.tcCustomerId = site.Field(u"cCustomerId").text();
+        args.tlSendFiles = m_state.chkSendClaims.value;
+        args.tlReceiveFiles = m_state.chkRecieveReports.value;
+        args.toFiles = claims;
+        args.toXRayFiles = images;
+        args.tcInboxFolder = tree.cInBoxFolder;
+        args.tcLogFolder = tree.cLogFolder;
+        args.tcClaimsArchiveFolder = tree.cClaimsArchiveFolder;
+        args.tlArchiveClaims = site.Field(u"lArchive_Claims").logical();
+        args.tlArchiveXRays = site.Field(u"lArchive_XRays").logical();
+        const DialupSessionProgram program = *found; // the registry may change while it runs
+        program(args, context);
+    } else {
+        const QString name = trimmedField(ch, u"cFTP_Proc");
+        const FtpSessionProgram* found = sessionPrograms().findFtp(name);
+        if (!found) {
+            alertCannotRun(name);
+            return SessionOutcome::NotRun;
+        }
+        auto password = revealPassword(ch.Field(u"cFTP_Password").text());
+        if (!password) {
+            alertCannotRun(name, kPasswordUnreadable);
+            return SessionOutcome::NotRun;
+        }
+        const bool live = m_state.ogDirective != 2;
+        FtpSessionArgs args;
+        args.tcFTPSite = trimmedField(ch, u"cFTP_Site");
+        args.tcFTPUploadFolder = trimmedField(ch, live ? u"cFTP_Prod_UL_Folder" : u"cFTP_Test_UL_Folder");
+        args.tcFTPDownloadFolder = trimmedField(ch, live ? u"cFTP_Prod_DL_Folder" : u"cFTP_Test_DL_Folder");
+        args.tcUserName = trimmedField(ch, u"cFTP_UserName");
+        args.tcPassword = trimBlanks(*password);
+        args.tcCustomerId = site.Field(u"cCustomerId").text();
+        args.tlReceiveFiles = m_state.chkRecieveReports.value;
+        args.toFiles = claims;
+        args.toXRayFiles = images;
+        args.tcInboxFolder = tree.cInBoxFolder;
+        args.tcLogFolder = tree.cLogFolder;
+        args.tcClaimsArchiveFolder = tree.cClaimsArchiveFolder;
+        args.tcXRayArchiveFolder = tree.cXRayArchiveFolder;
+        args.tlArchiveClaims = site.Field(u"lArchive_Claims").logical();
+        args.tlArchiveXRays = site.Field(u"lArchive_XRays").logical();
+        const FtpSessionProgram program = *found;
+        program(args, context);
+    }
+
+    Activate();
+    return inboxCount() > before ? SessionOutcome::ReportsArrived : SessionOutcome::Ran;
+}
+
+} // namespace tt::comm

@@ -1,0 +1,143 @@
+#include "communications/ReceivedReports.h"
+
+#include "communications/TavrelTransCore.h"
+#include "communications/TransportErrorMessage.h"
+#include "communications/TransportNames.h"
+#include "platform/core/Text.h"
+#include "platform/os/Clock.h"
+#include "platform/os/FileCopy.h"
+#include "platform/os/FolderListing.h"
+#include "platform/os/WindowsWildcard.h"
+#include "programs/common/Globals.h"
+#include "programs/common/KRTCrypt.h"
+#include "programs/common/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace tt::comm {
+
+Q_LOGGING_CATEGORY(lcReceivedReports, "tt.transport.reports")
+
+namespace {
+
+QString withCounter(const QString& name, int counter)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = u'_' + QString::number(counter);
+    if (dot < 0)
+        return name + suffix;
+    return name.left(dot) + suffix + name.mid(dot);
+}
+
+} // namespace
+
+QString uniqueDecryptedName(const QString& folder, const QString& encryptedName, const QDateTime& when,
+                            const QSet<QString>& taken)
+{
+    const QString first = decryptedReportName(encryptedName, when);
+    QString name = first;
+    for (int counter = 2; taken.contains(name.toUpper()) || QFileInfo::exists(QDir(folder).filePath(name));
+         ++counter)
+        name = withCounter(first, counter);
+    return name;
+}
+
+int ReceivedReports::ProcessEncryptedFiles()
+{
+    if (!m_core.clearinghouseFound())
+        return 0;
+    if (!beginsWith(readSetting(keys::Crypt, Value(folders().gcIniFileName)), QStringLiteral("Y")))
+        return 0;
+    const std::unique_ptr<KRTCrypt> crypt = KRTCrypt::Create();
+    if (!crypt)
+        return 0;
+
+    const QString inBox = m_core.claimsFolders().cInBoxFolder;
+    const auto entries = os::listFolder(inBox, {QStringLiteral("*.*")});
+    if (!entries)
+        return 0;
+    QSet<QString> taken;
+    for (const os::FolderEntry& entry : *entries)
+        taken.insert(entry.upperName);
+
+    int decrypted = 0;
+    for (const os::FolderEntry& entry : *entries) {
+        // "_EF" in first place marks no encrypted report: such a name is a plain report's,
+        // which was given a date-time name on arrival.
+        if (!os::windowsWildcardMatch(u"*_EF*.*", entry.upperName) || !holdsEncryptedMarker(entry.upperName))
+            continue;
+        const QString target = uniqueDecryptedName(inBox, entry.upperName, os::clock().now(), taken);
+        crypt->SetSecretKey(receivedPassPhrase(entry.upperName));
+        if (!crypt->DecryptFile(entry.path, QDir(inBox).filePath(target), true)) {
+            qCInfo(lcReceivedReports).noquote() << entry.name << "stays encrypted:" << crypt->lastError();
+            continue;
+        }
+        taken.insert(target.toUpper());
+        ++decrypted;
+    }
+    return decrypted;
+}
+
+QList<FileListRow> ReceivedReports::reportList(bool showAll) const
+{
+    QList<FileListRow> rows;
+    if (!m_core.clearinghouseFound())
+        return rows;
+    const auto entries = os::listFolder(m_core.claimsFolders().cInBoxFolder, {QStringLiteral("*.*")});
+    if (!entries)
+        return rows;
+    for (auto it = entries->crbegin(); it != entries->crend(); ++it) {
+        const ReportType type = reportTypeOf(it->upperName);
+        if (showAll || type == ReportType::CR || type == ReportType::ER || type == ReportType::SR)
+            rows.append(FileListRow::from(*it));
+    }
+    return rows;
+}
+
+QString ReceivedReports::archiveFolderFor(const QString& reportName) const
+{
+    const ClaimsFolderTree& f = m_core.claimsFolders();
+    switch (reportTypeOf(reportName)) {
+    case ReportType::CR:
+        return f.cConfirmationArchiveFolder;
+    case ReportType::SR:
+        return f.cStatusArchiveFolder;
+    case ReportType::ER:
+        return f.cErrorArchiveFolder;
+    case ReportType::WSR:
+    case ReportType::None:
+        break;
+    }
+    return f.cArchiveFolder;
+}
+
+bool ReceivedReports::ArchiveReport(const QString& tcReportToArchive)
+{
+    if (!m_core.clearinghouseFound())
+        return false;
+    const QString name = fileNameOf(tcReportToArchive);
+    const QString folder = archiveFolderFor(name);
+    const QString target = QDir(folder).filePath(name);
+    if (Status copied = os::copyFileComplete(tcReportToArchive, target, os::ExistingTarget::Replace);
+        !copied) {
+        showTransportError(
+            QStringLiteral("The report %1 could not be archived in %2.\n\n%3\n\n"
+                           "The report stays in the InBox.")
+                .arg(name.toUpper(), QDir::toNativeSeparators(folder), copied.error().message));
+        return false;
+    }
+    if (!QFile::remove(tcReportToArchive)) {
+        // Archived all the same; the user sees it still listed and can archive it again.
+        showTransportError(QStringLiteral("The report %1 was archived in %2, but it could not be removed "
+                                          "from the InBox.")
+                               .arg(name.toUpper(), QDir::toNativeSeparators(folder)));
+    }
+    return true;
+}
+
+} // namespace tt::comm

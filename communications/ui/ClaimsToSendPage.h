@@ -1,0 +1,72 @@
+#pragma once
+
+#include "communications/ClaimsToSend.h"
+#include "libs/common/ui/base_control.h"
+
+namespace tt::fw {
+class ql_checkbox;
+class ql_commandbutton;
+class ql_label;
+class ql_listbox;
+class ql_optiongroup;
+} // namespace tt::fw
+
+namespace tt::comm {
+
+class TavrelTransCore;
+
+// Page 1 of the main window, "Claims to Send": the claim files and images waiting in the
+// OutBox, what the session is to do, and Begin Session. Every user action goes to the
+// ClaimsToSend logic, and the controls then show its state.
+class ClaimsToSendPage : public fw::base_control
+{
+    Q_OBJECT
+public:
+    ClaimsToSendPage(TavrelTransCore& core, QWidget* parent = nullptr);
+
+    // The page became active, or the clearinghouse changed.
+    void Activate();
+    void clearinghouseChanged();
+    void switchOffXRays();
+    void setAlertTitle(const QString& windowCaption);
+
+    ClaimsToSend& logic() { return m_logic; }
+
+signals:
+    // After a session, whose activation of this page has already run: 1, then 2 when
+    // reports arrived.
+    void pageWanted(int page);
+
+private:
+    void build();
+    void connectControls();
+    void refresh();
+    void showList(fw::ql_listbox* widget, const FileListState& list, bool enabled);
+    void listChanged(fw::ql_listbox* widget);
+    void beginSession();
+
+    ClaimsToSend m_logic;
+
+    fw::ql_label* m_claimColumns = nullptr;
+    fw::ql_label* m_xrayColumns = nullptr;
+    fw::ql_listbox* lstClaimFiles = nullptr;
+    fw::ql_listbox* lstXRays = nullptr;
+    fw::ql_checkbox* chkSelectAllClaimFiles = nullptr;
+    fw::ql_checkbox* chkSelectAllXRayFiles = nullptr;
+    fw::ql_checkbox* chkSendClaims = nullptr;
+    fw::ql_checkbox* chkSendXRays = nullptr;
+    fw::ql_checkbox* chkRecieveReports = nullptr;
+    fw::ql_optiongroup* ogDirective = nullptr;
+    fw::ql_optiongroup* ogPreSendProcess = nullptr;
+    fw::ql_commandbutton* cmdDeleteFile = nullptr;
+    fw::ql_commandbutton* cmdDeleteXRayFile = nullptr;
+    fw::ql_commandbutton* cmdModemSetup = nullptr;
+    fw::ql_commandbutton* cmdCommSession = nullptr;
+};
+
+// One list row as the page shows it: name, date, time and size in fixed columns.
+QString fileListRowText(const FileListRow& row);
+// The column captions lined up with those rows.
+QString fileListColumnsText(const QString& nameCaption);
+
+} // namespace tt::comm

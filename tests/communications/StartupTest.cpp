@@ -1,0 +1,269 @@
+#include "communications/Startup.h"
+
+#include "communications/TransporterDatabase.h"
+#include "platform/core/Text.h"
+#include "platform/data/DataSession.h"
+#include "platform/data/WorkArea.h"
+#include "platform/os/Process.h"
+#include "platform/ui/MessageStyle.h"
+#include "programs/common/SettingsStore.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/ScriptedUi.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tt;
+using namespace tt::comm;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kIni = u"TT"_s;
+
+// The SiteInfo table of the program folder in a session of the test's own.
+class SiteTable
+{
+public:
+    SiteTable()
+    {
+        auto s = data::DataSession::create();
+        EXPECT_TRUE(s);
+        m_session = std::move(*s);
+        auto db = openTransporter(*m_session);
+        EXPECT_TRUE(db) << (db ? "" : db.error().message.toStdString());
+        auto area = m_session->openTable(**db, u"SiteInfo"_s);
+        EXPECT_TRUE(area);
+        m_area = *area;
+    }
+    data::WorkArea& area() { return *m_area; }
+    QString text(QStringView field) { return m_area->Field(field).text(); }
+    void set(const data::FieldValues& values) { EXPECT_TRUE(m_area->Replace(values)); }
+
+private:
+    std::unique_ptr<data::DataSession> m_session;
+    data::WorkArea* m_area = nullptr;
+};
+
+Status start(const test::ProgramFolder& folder, const QStringList& parameters = {})
+{
+    return startTransporter(folder.path(), parameters);
+}
+
+void setIniDefaults(const QString& customerId, const QString& claimPath)
+{
+    SetAppSetting(u"DEFAULTS"_s, u"CUSTOMERID"_s, customerId, kIni);
+    SetAppSetting(u"DEFAULTS"_s, u"EXTERNAL_CLAIM_PATH"_s, claimPath, kIni);
+}
+
+QByteArray digestOf(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+struct CommandLineCase
+{
+    const char* name;
+    QStringList parameters;
+    bool iniDefaults; // DEFAULTS holds INIID and /ini/claims, else both empty
+    QString customerId;
+    QString claimPath;
+    QString recordCustomerId; // goSiteInfo's; the stored one when empty
+};
+
+// The case's name in test listings.
+void PrintTo(const CommandLineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StartupCommandLine : public ::testing::TestWithParam<CommandLineCase>
+{};
+
+// The site row holds OLDID and /old/claims before each start.
+TEST_P(StartupCommandLine, StoresTheCommandLineOrTheIniDefaults)
+{
+    const CommandLineCase& c = GetParam();
+    test::ProgramFolder folder;
+    ASSERT_TRUE(start(folder));
+    SiteTable().set({{u"cCustomerId"_s, u"OLDID"_s}, {u"cExternal_Claim_Path"_s, u"/old/claims"_s}});
+    setIniDefaults(c.iniDefaults ? u"INIID"_s : QString(), c.iniDefaults ? u"/ini/claims"_s : QString());
+
+    ASSERT_TRUE(start(folder, c.parameters));
+    SiteTable site;
+    EXPECT_EQ(site.text(u"cCustomerId"), c.customerId);
+    EXPECT_EQ(site.text(u"cExternal_Claim_Path"), c.claimPath);
+    EXPECT_EQ(goSiteInfo().field(u"cCustomerId").text(),
+              c.recordCustomerId.isEmpty() ? c.customerId : c.recordCustomerId);
+    EXPECT_EQ(goSiteInfo().field(u"cExternal_Claim_Path").text(), c.claimPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartupCommandLine,
+    ::testing::Values(
+        CommandLineCase{"NoParameterIniSet", {}, true, u"INIID"_s, u"/ini/claims"_s, {}},
+        CommandLineCase{"NoParameterIniEmpty", {}, false, u"OLDID"_s, u"/old/claims"_s, {}},
+        CommandLineCase{"CustomerIdOnly", {u"12345"_s}, true, u"12345"_s, u"/ini/claims"_s, {}},
+        CommandLineCase{"IdAndFolder", {u"12345,/drop/claims"_s}, true, u"12345"_s, u"/drop/claims"_s, {}},
+        CommandLineCase{
+            "IdTwoCommasFolder", {u"12345,,/drop/claims"_s}, true, u"12345"_s, u"/drop/claims"_s, {}},
+        CommandLineCase{"LeadingComma", {u",/drop/claims"_s}, true, u"/drop/claims"_s, u"/ini/claims"_s, {}},
+        CommandLineCase{"IdAndComma", {u"12345,"_s}, false, u"12345"_s, u"/old/claims"_s, {}},
+        CommandLineCase{"BlanksStayFurtherWordsIgnored",
+                        {u"12 345,/My Claims/in,extra"_s},
+                        false,
+                        u"12 345"_s,
+                        u"/My Claims/in"_s,
+                        {}},
+        // The field holds 20 characters; the record object the whole id.
+        CommandLineCase{"LongIdCutInTheRowOnly",
+                        {u"123456789012345678901234,/c"_s},
+                        false,
+                        u"12345678901234567890"_s,
+                        u"/c"_s,
+                        u"123456789012345678901234"_s},
+        CommandLineCase{"SeveralParametersCountAsNone",
+                        {u"12345,/My"_s, u"Claims"_s},
+                        true,
+                        u"INIID"_s,
+                        u"/ini/claims"_s,
+                        {}}),
+    [](const ::testing::TestParamInfo<CommandLineCase>& row) { return std::string(row.param.name); });
+
+TEST(Startup, FirstStartInAnEmptyFolderCreatesItsFilesAndLeavesTheSiteRow)
+{
+    test::ProgramFolder folder; // network identity "WS1 # tester"
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    ASSERT_TRUE(QDir(folder.path()).isEmpty());
+
+    ASSERT_TRUE(start(folder));
+
+    EXPECT_EQ(QDir::current().canonicalPath(), QDir(folder.path()).canonicalPath());
+    EXPECT_EQ(folders().gcStartupFolder, folder.path());
+    EXPECT_EQ(folders().gcDefaultDataPath, folder.path() + u"DATA/"_s);
+    EXPECT_EQ(folders().gcIniFileName, kIni);
+    EXPECT_EQ(folder.read(u"TT.INI"_s),
+              "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\n[GNUPG_SETTINGS]\r\nGPGPATH=" +
+                  toCp1252(folder.path()) + "GNUPG/\r\n")
+        << "the DEFAULTS keys are read without writing them";
+    EXPECT_EQ(folder.read(u"WS1_SETTINGS.INI"_s),
+              "[COMM_SETTINGS]\r\nCOM_PORT=3\r\nDATABITS=8\r\nSTOPBITS=1\r\nPARITY=EVEN\r\n");
+    EXPECT_TRUE(QFileInfo(folder.file(u"DATA/Transporter.db"_s)).isFile());
+
+    SiteTable site;
+    EXPECT_EQ(site.text(u"cCustomerId"), QString());
+    EXPECT_EQ(site.text(u"cExternal_Claim_Path"), QString());
+    EXPECT_EQ(goSiteInfo().fields().size(), site.area().schema().fields.size());
+    EXPECT_EQ(goSiteInfo().field(u"lArchive_Claims"), site.area().Field(u"lArchive_Claims"));
+    EXPECT_TRUE(goSiteInfo().field(u"lArchive_Claims").logical());
+    EXPECT_TRUE(goSiteInfo().field(u"cNoSuchField").isNull());
+    EXPECT_FALSE(glTrojan());
+}
+
+TEST(Startup, ASecondStartWithUnchangedDefaultsWritesNothing)
+{
+    test::ProgramFolder folder;
+    ASSERT_TRUE(start(folder));
+    setIniDefaults(u"INIID"_s, u"/ini/claims"_s);
+    ASSERT_TRUE(start(folder));
+    ASSERT_EQ(SiteTable().text(u"cCustomerId"), u"INIID"_s);
+
+    const QByteArray database = digestOf(transporterDatabasePath());
+    const QByteArray ini = folder.read(u"TT.INI"_s);
+    ASSERT_TRUE(start(folder));
+    EXPECT_EQ(digestOf(transporterDatabasePath()), database);
+    EXPECT_EQ(folder.read(u"TT.INI"_s), ini);
+    EXPECT_EQ(SiteTable().text(u"cExternal_Claim_Path"), u"/ini/claims"_s);
+}
+
+TEST(Startup, TrojanTellsWhetherTheNamedFolderExists)
+{
+    test::ProgramFolder folder;
+    ASSERT_TRUE(start(folder));
+    QTemporaryDir trojan;
+    const QString file = folder.file(u"TT.INI"_s);
+    using Row = std::pair<QString, bool>;
+    for (const auto& [path, exists] :
+         {Row{u"  "_s + trojan.path() + u"  "_s, true}, Row{trojan.path() + u"/missing"_s, false},
+          Row{file, false}, Row{u"DATA"_s, true}, Row{QString(), false}}) {
+        SiteTable().set({{u"cTrojanPath"_s, path}});
+        ASSERT_TRUE(start(folder));
+        EXPECT_EQ(glTrojan(), exists) << path.toStdString();
+    }
+}
+
+TEST(Startup, ASiteTableWithoutRowsStoresNothing)
+{
+    test::ProgramFolder folder;
+    ASSERT_TRUE(start(folder));
+    {
+        SiteTable site;
+        ASSERT_TRUE(site.area().Delete());
+        ASSERT_TRUE(site.area().Pack());
+    }
+    setIniDefaults(u"INIID"_s, u"/ini/claims"_s);
+
+    ASSERT_TRUE(start(folder, {u"12345,/drop/claims"_s}));
+    SiteTable site;
+    EXPECT_TRUE(site.area().Eof());
+    EXPECT_EQ(site.area().RecCount().value_or(-1), 0);
+    EXPECT_EQ(goSiteInfo().field(u"cCustomerId").text(), u"12345"_s);
+    EXPECT_EQ(goSiteInfo().field(u"cExternal_Claim_Path").text(), QString());
+    EXPECT_FALSE(goSiteInfo().field(u"lArchive_Claims").logical());
+}
+
+TEST(Startup, ASiteTableThatCannotOpenIsReportedAndStopsTheStart)
+{
+    test::ProgramFolder folder;
+    folder.write(u"DATA/Transporter.db"_s, QByteArray(4096, 'x'));
+    test::ScriptedUi ui;
+    ui.expectMessageBox(ui::kAnswerOk)
+        .textContains(u"Unable to open the site table: "_s)
+        .style(ui::kButtonsOk + ui::kIconStop)
+        .title(u"TavrelTran Error"_s);
+
+    const Status started = start(folder, {u"12345"_s});
+    ASSERT_FALSE(started);
+    EXPECT_FALSE(started.error().message.isEmpty());
+    EXPECT_TRUE(goSiteInfo().fields().empty());
+    EXPECT_EQ(folder.read(u"DATA/Transporter.db"_s), QByteArray(4096, 'x'));
+}
+
+// The built program, copied into a fresh folder, makes its files there and ends when its
+// main window closes.
+TEST(Startup, TheProgramStartsInItsOwnFolder)
+{
+    test::ProgramFolder folder;
+    const QString program = folder.file(u"tavreltran"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TT_PROGRAM), program));
+    QTemporaryDir elsewhere;
+
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TT_QUIT_AFTER_START", "1");
+    auto ran = os::runProcess({program, {u"777,/drop/claims"_s}, elsewhere.path(), std::chrono::seconds(60)});
+    qunsetenv("TT_QUIT_AFTER_START");
+    if (platform.isNull())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", platform);
+    ASSERT_TRUE(ran) << ran.error().message.toStdString();
+    EXPECT_TRUE(ran->succeeded()) << ran->exitCode << " " << ran->standardError.toStdString();
+
+    EXPECT_TRUE(QFileInfo(folder.file(u"TT.INI"_s)).isFile());
+    EXPECT_TRUE(QFileInfo(folder.file(u"DATA/Transporter.db"_s)).isFile());
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing in the folder it was started from";
+    SiteTable site;
+    EXPECT_EQ(site.text(u"cCustomerId"), u"777"_s);
+    EXPECT_EQ(site.text(u"cExternal_Claim_Path"), u"/drop/claims"_s);
+}
+
+} // namespace
