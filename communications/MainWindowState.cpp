@@ -1,0 +1,255 @@
+#include "communications/MainWindowState.h"
+
+#include "communications/TavrelTransCore.h"
+#include "platform/core/Text.h"
+#include "platform/data/Cursor.h"
+#include "platform/data/DataSession.h"
+#include "platform/data/WorkArea.h"
+#include "platform/ini/ProfileFile.h"
+#include "platform/os/FolderListing.h"
+#include "platform/ui/UserInterface.h"
+#include "programs/common/Globals.h"
+#include "programs/common/SettingsStore.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace tt::comm {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcWindow, "tt.comm.window")
+
+const QString kView = QStringLiteral("VIEW");
+const QString kEdit = QStringLiteral("EDIT");
+
+// Runs a query into a cursor of the session and hands each row to take, leaving the
+// session's selected work area as it was.
+template <class Take>
+Status readRows(data::DataSession& session, const QString& sql, const std::vector<Value>& values,
+                const QString& cursor, Take take)
+{
+    data::WorkArea* selected = session.selected();
+    auto rows = data::SelectIntoCursor(session, sql, values, cursor);
+    session.select(selected);
+    if (!rows)
+        return tl::unexpected(rows.error());
+    data::WorkArea& area = **rows;
+    if (auto top = area.GoTop(); !top)
+        return top;
+    while (!area.Eof()) {
+        take(area);
+        if (auto next = area.Skip(); !next)
+            return next;
+    }
+    return {};
+}
+
+} // namespace
+
+MainWindowState::MainWindowState(TavrelTransCore& core) : m_core(core) {}
+
+void MainWindowState::takeVersion(const Value& version)
+{
+    if (const std::optional<QString> text = version.asText())
+        cVersion = *text;
+}
+
+QString MainWindowState::baseCaption()
+{
+    return QStringLiteral("TavrelTran - File Transporter");
+}
+
+QString MainWindowState::caption() const
+{
+    return baseCaption() + QStringLiteral(" - v") + cVersion;
+}
+
+QString MainWindowState::versionLabel() const
+{
+    return QStringLiteral("File Transporter - v") + cVersion;
+}
+
+int MainWindowState::numericValue(const QString& value)
+{
+    const QString t = trimBlanks(value);
+    qsizetype end = 0;
+    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
+        ++end;
+    while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 128)
+        ++end;
+    bool ok = false;
+    const int n = t.left(end).toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool MainWindowState::userChanged()
+{
+    if (m_core.cEditMode != kView)
+        return false;
+    m_core.cEditMode = kEdit;
+    return true;
+}
+
+ButtonStates MainWindowState::SetButtons(int activePage) const
+{
+    ButtonStates b;
+    const bool editing = m_core.editing();
+    b.clearinghouseEnabled = !editing;
+    for (int page = 1; page <= kMainPageCount; ++page)
+        b.pageEnabled[size_t(page - 1)] = !editing || page == activePage;
+    b.saveEnabled = editing;
+    b.revertEnabled = editing;
+    return b;
+}
+
+Value MainWindowState::iniName()
+{
+    return Value(folders().gcIniFileName);
+}
+
+Status MainWindowState::SaveData(int activePage, const QString& settingsText)
+{
+    if (activePage == kSiteInfoPage) {
+        data::WorkArea& site = m_core.siteInfo();
+        if (auto committed = site.TableUpdate(true, true); !committed)
+            return committed;
+        writeSetting(keys::CustomerId, Value(site.Field(u"cCustomerId").text()), iniName());
+        writeSetting(keys::ExternalClaimPath, Value(site.Field(u"cExternal_Claim_Path").text()), iniName());
+    } else if (activePage == kSettingsPage) {
+        if (auto written = ini::writeWholeText(cIniFile, settingsText); !written) {
+            qCWarning(lcWindow) << "cannot save the application INI" << cIniFile << ":"
+                                << written.error().message;
+            ui::current().waitWindow(QStringLiteral("Could not save to ") + cIniFile,
+                                     ui::WaitOptions::untilKeyOrClick());
+        }
+    } else {
+        if (auto committed = m_core.chInfo().TableUpdate(true, true); !committed)
+            return committed;
+    }
+    m_core.cEditMode = kView;
+    return {};
+}
+
+Status MainWindowState::RevertData(int activePage)
+{
+    if (activePage == kSiteInfoPage) {
+        if (auto reverted = m_core.siteInfo().TableRevert(true); !reverted)
+            return reverted;
+    } else if (activePage != kSettingsPage) {
+        if (auto reverted = m_core.chInfo().TableRevert(true); !reverted)
+            return reverted;
+    }
+    m_core.cEditMode = kView;
+    return {};
+}
+
+void MainWindowState::setIniFile()
+{
+    cIniFile = appIniPath(iniName()).value_or(QString());
+}
+
+bool MainWindowState::iniFileExists() const
+{
+    return !cIniFile.isEmpty() && QFileInfo(cIniFile).isFile();
+}
+
+QString MainWindowState::iniText() const
+{
+    if (!iniFileExists())
+        return {};
+    const Result<QString> text = ini::readWholeText(cIniFile);
+    if (!text) {
+        qCWarning(lcWindow) << "cannot read the application INI" << cIniFile << ":" << text.error().message;
+        return {};
+    }
+    QString lines = *text;
+    return lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+QString MainWindowState::siteName() const
+{
+    return trimBlanks(m_core.siteInfo().Field(u"cSiteName").text());
+}
+
+Result<QList<ListChoice>> MainWindowState::clearinghouses() const
+{
+    QList<ListChoice> choices;
+    auto read = readRows(m_core.session(), QStringLiteral("SELECT iChId, cName FROM ChInfo ORDER BY iChId"),
+                         {}, QStringLiteral("C_CLEARINGHOUSES"), [&](const data::WorkArea& row) {
+                             choices << ListChoice{row.Field(u"cName").text(),
+                                                   QString::number(qint64(row.Field(u"iChId").number()))};
+                         });
+    if (!read)
+        return tl::unexpected(read.error());
+    return choices;
+}
+
+Result<QStringList> MainWindowState::stateCodes() const
+{
+    QStringList codes;
+    auto read = readRows(m_core.session(), QStringLiteral("SELECT STATECODE FROM States ORDER BY STATECODE"),
+                         {}, QStringLiteral("C_STATE"),
+                         [&](const data::WorkArea& row) { codes << row.Field(u"STATECODE").text(); });
+    if (!read)
+        return tl::unexpected(read.error());
+    return codes;
+}
+
+Result<QList<ListChoice>> MainWindowState::taxTypes() const
+{
+    QList<ListChoice> choices;
+    auto read = readRows(
+        m_core.session(),
+        QStringLiteral("SELECT DESCRIPT, TRIM(RETURNVAL) AS RETURNVAL FROM Lookups WHERE CATEGORY = ? ORDER "
+                       "BY \"ORDER\""),
+        {Value(QStringLiteral("TAXIDIND"))}, QStringLiteral("crsTaxTypes"), [&](const data::WorkArea& row) {
+            choices << ListChoice{row.Field(u"DESCRIPT").text(), trimBlanks(row.Field(u"RETURNVAL").text())};
+        });
+    if (!read)
+        return tl::unexpected(read.error());
+    return choices;
+}
+
+void MainWindowState::findVpnShortcut()
+{
+    cVPNLinkFile.clear();
+    const QString folder = folders().gcAppPath;
+    os::ListOptions options;
+    options.pattern = QStringLiteral("*.lnk");
+    const auto entries = os::listFolder(folder, options);
+    if (!entries)
+        return;
+    for (const os::FolderEntry& entry : *entries) {
+        if (entry.upperName.contains(QLatin1String("VPN"))) {
+            cVPNLinkFile = folder + entry.name;
+            return;
+        }
+    }
+}
+
+void MainWindowState::startVpn(const std::function<Status(const QString& keys)>& send)
+{
+    if (cVPNLinkFile.isEmpty() || !QFileInfo(cVPNLinkFile).isFile())
+        return;
+    ui::current().waitWindow(QStringLiteral("Starting ") + cVPNLinkFile + QStringLiteral(" ..."));
+    const QString keys = readSetting(keys::VpnShortcut, iniName());
+    if (auto sent = send(keys))
+        nVpnHandle = 1;
+    else
+        qCWarning(lcWindow) << "cannot send the VPN keys:" << sent.error().message;
+    ui::current().clearWaitWindow();
+}
+
+std::optional<QString> MainWindowState::vpnReminder() const
+{
+    if (cVPNLinkFile.isEmpty())
+        return std::nullopt;
+    if (nVpnHandle > 0)
+        return QStringLiteral("Please wait until VPN session is running before continuing.");
+    return QStringLiteral("We were unable to run your VPN setup!") + QStringLiteral("\r\r") +
+           QStringLiteral("Please check the settings for ") + cVPNLinkFile + QStringLiteral("\r\r") +
+           QStringLiteral("Press any key to continue...");
+}
+
+} // namespace tt::comm

@@ -1,0 +1,389 @@
+#include "communications/ui/frmTavrelTrans.h"
+
+#include "communications/ui/ArchivePage.h"
+#include "communications/ui/ChInfoPage.h"
+#include "communications/ui/ClaimsToSendPage.h"
+#include "communications/ui/ReportsReceivedPage.h"
+#include "communications/ui/SettingsPage.h"
+#include "communications/ui/SiteInfoPage.h"
+#include "libs/common/base_timer.h"
+#include "libs/common/ui/ql_combobox.h"
+#include "libs/common/ui/ql_commandbutton.h"
+#include "libs/common/ui/ql_container.h"
+#include "libs/common/ui/ql_label.h"
+#include "libs/common/ui/ql_pageframe.h"
+#include "platform/core/Text.h"
+#include "platform/os/Keystrokes.h"
+#include "platform/ui/UserInterface.h"
+#include "programs/common/SettingsStore.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace tt::comm {
+
+namespace {
+
+const QString kAlertTitle = QStringLiteral("TavrelTran Alert!");
+const QString kNotFound = QStringLiteral("*** CLEARINGHOUSE NOT FOUND ***");
+
+// The window's one-shot timer; its event stops it and runs the reminder.
+class ReminderTimer : public fw::base_timer
+{
+public:
+    ReminderTimer(QObject* parent, std::function<void()> onTimer)
+        : base_timer(parent), m_onTimer(std::move(onTimer))
+    {}
+    void Timer() override
+    {
+        stop();
+        m_onTimer();
+    }
+
+private:
+    std::function<void()> m_onTimer;
+};
+
+// The VPN hot key goes to the desktop, so only a window on an X11 display can send it; on
+// any other platform (offscreen among them) the keys are not sent.
+Status sendVpnKeys(const QString& keys)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return fail(QStringLiteral("Keys can only be sent from a window on an X11 display"));
+    return os::sendKeys(keys);
+}
+
+fw::ql_label* label(QWidget* parent, const QString& name, const QString& text, const QRect& at)
+{
+    auto* l = new fw::ql_label(parent);
+    l->setObjectName(name);
+    l->setText(text);
+    l->setGeometry(at);
+    return l;
+}
+
+fw::ql_commandbutton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& at)
+{
+    auto* b = new fw::ql_commandbutton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setGeometry(at);
+    return b;
+}
+
+} // namespace
+
+frmTavrelTrans::frmTavrelTrans(const Value& version) : m_version(version)
+{
+    setObjectName(QStringLiteral("frmTavrelTrans"));
+}
+
+frmTavrelTrans::~frmTavrelTrans()
+{
+    // The pages work on the core's tables, which go with the members; the pages go first.
+    delete pfMain;
+}
+
+bool frmTavrelTrans::Load()
+{
+    return bool(runStep(QStringLiteral("Load"), [this] { return m_core.Load(); }));
+}
+
+void frmTavrelTrans::createControls()
+{
+    setWindowTitle(MainWindowState::baseCaption());
+    resize(820, 606);
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+    createHeader();
+    createPages();
+
+    Base_timer1 = new ReminderTimer(this, [this] { showVpnReminder(); });
+    Base_timer1->setObjectName(QStringLiteral("Base_timer1"));
+    Base_timer1->setSingleShot(true);
+    Base_timer1->setInterval(5000);
+    Base_timer1->start();
+}
+
+void frmTavrelTrans::createHeader()
+{
+    lblClearinghouseShadow = label(this, QStringLiteral("lblClearinghouseShadow"),
+                                   QStringLiteral("Clearinghouse"), {12, 8, 220, 28});
+    lblClearinghouse =
+        label(this, QStringLiteral("lblClearinghouse"), QStringLiteral("Clearinghouse"), {10, 6, 220, 28});
+    for (fw::ql_label* l : {lblClearinghouseShadow, lblClearinghouse}) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSize(14);
+        l->setFont(f);
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(l, &QWidget::customContextMenuRequested, this,
+                [this] { guard(QStringLiteral("RightClick"), [this] { RightClick(); }); });
+    }
+    lblClearinghouseShadow->setStyleSheet(QStringLiteral("color: gray;"));
+
+    cboClearinghouse = new fw::ql_combobox(this);
+    cboClearinghouse->setObjectName(QStringLiteral("cboClearinghouse"));
+    cboClearinghouse->setGeometry(10, 38, 320, 24);
+    fillClearinghouseList();
+    connect(cboClearinghouse, &QComboBox::activated, this, [this](int index) {
+        guard(QStringLiteral("InteractiveChange"), [this, index] {
+            m_clearinghouseValue = cboClearinghouse->itemData(index).toString();
+            clearinghouseChanged();
+        });
+    });
+
+    lblNotFound = label(this, QStringLiteral("lblNotFound"), QString(), {10, 66, 320, 22});
+    QFont bold = lblNotFound->font();
+    bold.setBold(true);
+    lblNotFound->setFont(bold);
+    lblNotFound->setStyleSheet(QStringLiteral("color: red;"));
+
+    cntCommProps = new fw::ql_container(this);
+    cntCommProps->setObjectName(QStringLiteral("cntCommProps"));
+    cntCommProps->setFrameShape(QFrame::Box);
+    cntCommProps->setGeometry(345, 6, 320, 82);
+    label(cntCommProps, QStringLiteral("lblCommTypeCaption"), QStringLiteral("COMM Type:"), {8, 6, 85, 20});
+    lblCommType = label(cntCommProps, QStringLiteral("lblCommType"), QString(), {95, 6, 215, 20});
+    label(cntCommProps, QStringLiteral("lblSiteNameCaption"), QStringLiteral("Site Name:"), {8, 30, 85, 20});
+    lblSiteName = label(cntCommProps, QStringLiteral("lblSiteName"), QString(), {95, 30, 215, 20});
+    lblVersion = label(cntCommProps, QStringLiteral("lblVersion"), m_state.versionLabel(), {8, 54, 302, 20});
+
+    cmdQuit = button(this, QStringLiteral("cmdQuit"), QStringLiteral("&Quit"), {680, 6, 130, 26});
+    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), {680, 36, 64, 26});
+    cmdRevert = button(this, QStringLiteral("cmdRevert"), QStringLiteral("&Revert"), {746, 36, 64, 26});
+    cmdSave->setEnabled(false);
+    cmdRevert->setEnabled(false);
+    connect(cmdQuit, &QPushButton::clicked, this, [this] { Release(); });
+    connect(cmdSave, &QPushButton::clicked, this,
+            [this] { guard(QStringLiteral("Click"), [this] { SaveData(); }); });
+    connect(cmdRevert, &QPushButton::clicked, this,
+            [this] { guard(QStringLiteral("Click"), [this] { RevertData(); }); });
+    // Esc is the window's cancel key.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, cmdQuit, &QPushButton::click);
+}
+
+void frmTavrelTrans::createPages()
+{
+    pfMain = new fw::ql_pageframe(this);
+    pfMain->setObjectName(QStringLiteral("pfMain"));
+    pfMain->setGeometry(6, 94, 808, 506);
+    pfMain->setPageCount(kMainPageCount);
+    pfMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pfMain, &QWidget::customContextMenuRequested, this,
+            [this] { guard(QStringLiteral("RightClick"), [this] { RightClick(); }); });
+
+    const auto onUserChange = [this] { userChanged(); };
+    pgClaimsToSend = new ClaimsToSendPage(m_core);
+    pgReportsReceived = new ReportsReceivedPage(m_core);
+    pgArchive = new ArchivePage(m_core);
+    pgSiteInfo = new SiteInfoPage(m_core, m_state, onUserChange);
+    pgChInfo = new ChInfoPage(m_core, m_state, onUserChange);
+    pgSettings = new SettingsPage(m_state, onUserChange);
+    const std::array<std::pair<QWidget*, const char*>, kMainPageCount> pages{{
+        {pgClaimsToSend, "Claims to Send"},
+        {pgReportsReceived, "Reports Received"},
+        {pgArchive, "Archive"},
+        {pgSiteInfo, "Site Info"},
+        {pgChInfo, "CH Info"},
+        {pgSettings, "Settings"},
+    }};
+    for (int i = 0; i < kMainPageCount; ++i) {
+        QWidget* page = pfMain->Pages(i + 1);
+        auto* fill = new QVBoxLayout(page);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(pages[size_t(i)].first);
+        pfMain->setTabText(i, QString::fromLatin1(pages[size_t(i)].second));
+    }
+
+    connect(pgClaimsToSend, &ClaimsToSendPage::pageWanted, this,
+            [this](int page) { guard(QStringLiteral("pageWanted"), [this, page] { showPage(page); }); });
+    connect(pgArchive, &ArchivePage::pageWanted, this,
+            [this](int page) { guard(QStringLiteral("pageWanted"), [this, page] { showPage(page); }); });
+    connect(pfMain, &QTabWidget::currentChanged, this, [this](int index) {
+        guard(QStringLiteral("Activate"), [this, index] { activatePage(index + 1); });
+    });
+}
+
+void frmTavrelTrans::fillClearinghouseList()
+{
+    const auto choices = runStep(QStringLiteral("Init"), [this] { return m_state.clearinghouses(); });
+    cboClearinghouse->clear();
+    for (const ListChoice& choice : choices.value_or(QList<ListChoice>()))
+        cboClearinghouse->addItem(choice.shown, choice.value);
+    cboClearinghouse->setCurrentIndex(cboClearinghouse->findData(QVariant(m_clearinghouseValue)));
+}
+
+bool frmTavrelTrans::Init(std::optional<int> consoleId)
+{
+    if (!ql_form::Init(consoleId))
+        return false;
+    m_state.takeVersion(m_version);
+
+    const Value ini = MainWindowState::iniName();
+    const QString lastSelected = readSetting(keys::LastChSelected, ini);
+    m_allowXRayTransfer = readSetting(keys::AllowXrayTransfer, ini);
+
+    // Page 1 enables Begin Session for a dial-up clearinghouse by the workstation's
+    // "_COMM_SETTINGS.INI" marker as part of the change.
+    setClearinghouseValue(lastSelected);
+    clearinghouseChanged();
+
+    setWindowTitle(m_state.caption());
+    pgClaimsToSend->setAlertTitle(windowTitle());
+    lblVersion->setText(m_state.versionLabel());
+    lblSiteName->setText(m_state.siteName());
+
+    m_state.findVpnShortcut();
+    if (beginsWith(m_allowXRayTransfer, QStringLiteral("N")))
+        pgClaimsToSend->switchOffXRays();
+    m_state.startVpn(sendVpnKeys);
+
+    m_state.setIniFile();
+    pgSettings->load();
+
+    MoveClaimFiles();
+    if (beginsWith(m_allowXRayTransfer, QStringLiteral("Y")))
+        MoveXRayFiles();
+    BringFormToTop();
+    return true;
+}
+
+void frmTavrelTrans::Destroy()
+{
+    Base_timer1->stop();
+    ql_form::Destroy();
+    emit closed();
+}
+
+void frmTavrelTrans::setClearinghouseValue(const QString& value)
+{
+    const int index = cboClearinghouse->findData(QVariant(trimBlanks(value)));
+    cboClearinghouse->setCurrentIndex(index);
+    m_clearinghouseValue = index >= 0 ? cboClearinghouse->itemData(index).toString() : value;
+}
+
+void frmTavrelTrans::clearinghouseChanged()
+{
+    SetCommProperties();
+    writeSetting(keys::LastChSelected, Value(trimBlanks(m_clearinghouseValue)), MainWindowState::iniName());
+    for (int page = 1; page <= kMainPageCount; ++page)
+        activatePage(page);
+}
+
+void frmTavrelTrans::SetCommProperties()
+{
+    const bool found = m_core.SetCommProperties(MainWindowState::numericValue(m_clearinghouseValue));
+    lblNotFound->setText(found ? QString() : kNotFound);
+    lblCommType->setText(m_core.commTypeText());
+    pgClaimsToSend->clearinghouseChanged();
+}
+
+void frmTavrelTrans::userChanged()
+{
+    if (m_state.userChanged())
+        SetButtons();
+}
+
+void frmTavrelTrans::SetButtons()
+{
+    const ButtonStates b = m_state.SetButtons(pfMain->ActivePage());
+    cboClearinghouse->setEnabled(b.clearinghouseEnabled);
+    for (int i = 0; i < kMainPageCount; ++i)
+        pfMain->setTabEnabled(i, b.pageEnabled[size_t(i)]);
+    cmdSave->setEnabled(b.saveEnabled);
+    cmdRevert->setEnabled(b.revertEnabled);
+}
+
+void frmTavrelTrans::SaveData()
+{
+    const int page = pfMain->ActivePage();
+    const QString text = page == kSettingsPage ? pgSettings->text() : QString();
+    const Status saved = runStep(QStringLiteral("SaveData"), [&] { return m_state.SaveData(page, text); });
+    SetButtons();
+    lblSiteName->setText(m_state.siteName());
+    lblCommType->setText(m_core.commTypeText());
+    // A renamed clearinghouse shows its new name; the window keeps its folders until the
+    // clearinghouse is chosen again.
+    if (saved && page != kSiteInfoPage && page != kSettingsPage)
+        fillClearinghouseList();
+}
+
+void frmTavrelTrans::RevertData()
+{
+    const int page = pfMain->ActivePage();
+    (void)runStep(QStringLiteral("RevertData"), [&] { return m_state.RevertData(page); });
+    if (page == kSettingsPage)
+        pgSettings->load();
+    SetButtons();
+    pgSiteInfo->refresh();
+    pgChInfo->Activate();
+}
+
+void frmTavrelTrans::MoveClaimFiles()
+{
+    if (m_core.clearinghouseFound())
+        m_intake.MoveClaimFiles();
+}
+
+void frmTavrelTrans::MoveXRayFiles()
+{
+    if (m_core.clearinghouseFound())
+        m_intake.MoveXRayFiles();
+}
+
+void frmTavrelTrans::BringFormToTop()
+{
+    raise();
+    activateWindow();
+}
+
+void frmTavrelTrans::showVpnReminder()
+{
+    if (const std::optional<QString> reminder = m_state.vpnReminder())
+        (void)ui::current().messageBox(*reminder, ui::kButtonsOk + ui::kIconInformation, kAlertTitle);
+}
+
+void frmTavrelTrans::activatePage(int page)
+{
+    switch (page) {
+    case kClaimsToSendPage:
+        pgClaimsToSend->Activate();
+        break;
+    case kReportsReceivedPage:
+        pgReportsReceived->Activate();
+        break;
+    case kArchivePage:
+        pgArchive->Activate();
+        break;
+    case kSiteInfoPage:
+        pgSiteInfo->Activate();
+        break;
+    case kChInfoPage:
+        pgChInfo->Activate();
+        break;
+    case kSettingsPage:
+        pgSettings->Activate();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmTavrelTrans::showPage(int page)
+{
+    const bool already = pfMain->ActivePage() == page;
+    pfMain->setActivePage(page);
+    if (already)
+        activatePage(page);
+    if (page == kReportsReceivedPage)
+        pgReportsReceived->focusReportList();
+}
+
+} // namespace tt::comm

@@ -1,0 +1,188 @@
+#include "MainWindowFixture.h"
+
+#include "communications/ui/ChInfoPage.h"
+#include "communications/ui/ClaimsToSendPage.h"
+#include "communications/ui/SettingsPage.h"
+#include "libs/common/FormDimTable.h"
+#include "libs/common/base_timer.h"
+#include "libs/common/ui/ql_checkbox.h"
+#include "libs/common/ui/ql_combobox.h"
+#include "libs/common/ui/ql_commandbutton.h"
+#include "libs/common/ui/ql_editbox.h"
+#include "libs/common/ui/ql_label.h"
+#include "platform/ui/MessageStyle.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+using namespace tt;
+using namespace tt::comm;
+using test::MainWindowFixture;
+
+namespace {
+
+using MainWindow = MainWindowFixture;
+
+TEST_F(MainWindow, FirstStartSelectsTheFirstClearinghouseAndRemembersIt)
+{
+    folder.write(QStringLiteral("TT.INI"), {});
+    frmTavrelTrans* w = openWindow();
+    ASSERT_TRUE(w);
+
+    EXPECT_EQ(w->clearinghouseValue(), QStringLiteral("1"));
+    EXPECT_EQ(iniValue("COMMON", "LAST_CH_SELECTED"), QStringLiteral("1"));
+    EXPECT_EQ(w->cboClearinghouse->count(), 2);
+    EXPECT_EQ(w->cboClearinghouse->currentText(), QStringLiteral("EXPRESSLANE MEDICAL SOLUTIONS"));
+    EXPECT_EQ(w->cboClearinghouse->itemData(1).toString(), QStringLiteral("2"));
+    EXPECT_EQ(w->core().claimsFolders().cOutBoxFolder,
+              folder.file(QStringLiteral("Claims/EXPRESSLANE MEDICAL SOLUTIONS/OutBox/")));
+    EXPECT_EQ(w->lblCommType->text(), QStringLiteral("FTP"));
+    EXPECT_EQ(w->lblNotFound->text(), QString());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("TavrelTran - File Transporter - v03.01.00"));
+    EXPECT_TRUE(w->lblVersion->text().endsWith(QStringLiteral(" - v03.01.00")));
+
+    // The Settings page shows the INI as the start left it.
+    EXPECT_EQ(w->state().cIniFile, iniFile());
+    EXPECT_EQ(control<fw::ql_label>(w->pgSettings, "lblIniFileName")->text(),
+              QStringLiteral("Contents of ") + iniFile());
+    EXPECT_TRUE(control<fw::ql_editbox>(w->pgSettings, "edtTavrelTranEdit")
+                    ->toPlainText()
+                    .contains(QStringLiteral("LAST_CH_SELECTED=1")));
+
+    // ALLOW_XRAY_TRANSFER defaults to "N": the image controls of page 1 are off.
+    EXPECT_EQ(iniValue("COMMON", "ALLOW_XRAY_TRANSFER"), QStringLiteral("N"));
+    EXPECT_FALSE(control<fw::ql_checkbox>(w->pgClaimsToSend, "chkSelectAllXRayFiles")->isEnabled());
+
+    EXPECT_EQ(w->core().cEditMode, QStringLiteral("VIEW"));
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    EXPECT_FALSE(w->cmdRevert->isEnabled());
+    EXPECT_TRUE(w->cboClearinghouse->isEnabled());
+    EXPECT_EQ(w->pfMain->PageCount(), 6);
+    EXPECT_EQ(w->pfMain->tabText(3), QStringLiteral("Site Info"));
+    EXPECT_TRUE(w->Base_timer1->isActive());
+    EXPECT_TRUE(w->Base_timer1->isSingleShot());
+    EXPECT_EQ(w->Base_timer1->interval(), 5000);
+}
+
+TEST_F(MainWindow, TakesTheVersionOnlyWhenItIsText)
+{
+    const std::vector<std::pair<Value, QString>> cases{
+        {Value(QStringLiteral("03.02.01")), QStringLiteral("03.02.01")},
+        {Value(3.2), QStringLiteral("02.02.00")},
+        {Value(), QStringLiteral("02.02.00")},
+    };
+    for (const auto& [version, shown] : cases) {
+        frmTavrelTrans* w = openWindow(version);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("TavrelTran - File Transporter - v") + shown);
+        EXPECT_TRUE(w->lblVersion->text().endsWith(QStringLiteral(" - v") + shown));
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindow, UnknownClearinghouseTakesNothingInUntilOneIsChosen)
+{
+    const QString external = folder.file(QStringLiteral("dropped/"));
+    folder.write(QStringLiteral("dropped/claim.txt"), "ISA*00~");
+    seed([&](TavrelTransCore& core) {
+        ASSERT_TRUE(core.siteInfo().Replace(u"cExternal_Claim_Path", Value(external)));
+        ASSERT_TRUE(core.siteInfo().Replace(u"cCustomerId", Value(QStringLiteral("123456"))));
+    });
+    folder.write(QStringLiteral("TT.INI"), "[COMMON]\r\nLAST_CH_SELECTED=9\r\n");
+
+    frmTavrelTrans* w = openWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->lblNotFound->text(), QStringLiteral("*** CLEARINGHOUSE NOT FOUND ***"));
+    EXPECT_EQ(w->lblCommType->text(), QString());
+    EXPECT_EQ(w->cboClearinghouse->currentIndex(), -1);
+    EXPECT_EQ(iniValue("COMMON", "LAST_CH_SELECTED"), QStringLiteral("9"));
+    auto* beginSession = control<fw::ql_commandbutton>(w->pgClaimsToSend, "cmdCommSession");
+    ASSERT_TRUE(beginSession);
+    EXPECT_FALSE(beginSession->isEnabled());
+    EXPECT_TRUE(QFileInfo::exists(external + QStringLiteral("claim.txt")));
+    EXPECT_FALSE(QDir(folder.file(QStringLiteral("Claims"))).exists());
+    // There is no clearinghouse row to edit.
+    EXPECT_FALSE(control<QWidget>(w->pgChInfo, "txtName")->isEnabled());
+
+    // Choosing a clearinghouse that is found sets the header again and takes the file in.
+    w->cboClearinghouse->setCurrentIndex(1);
+    emit w->cboClearinghouse->activated(1);
+    EXPECT_EQ(w->lblNotFound->text(), QString());
+    EXPECT_EQ(w->lblCommType->text(), QStringLiteral("FTP"));
+    EXPECT_TRUE(beginSession->isEnabled());
+    EXPECT_EQ(iniValue("COMMON", "LAST_CH_SELECTED"), QStringLiteral("2"));
+    EXPECT_FALSE(QFileInfo::exists(external + QStringLiteral("claim.txt")));
+    EXPECT_EQ(QDir(w->core().claimsFolders().cOutBoxFolder).entryList(QDir::Files),
+              QStringList{QStringLiteral("12345620260102") + QStringLiteral("01_TXT.DEN")});
+    EXPECT_TRUE(control<QWidget>(w->pgChInfo, "txtName")->isEnabled());
+}
+
+TEST_F(MainWindow, VpnShortcutWithoutADisplayRemindsThatItCouldNotRun)
+{
+    for (const char* name : {"notes.lnk", "vpn.txt", "Office VPN.lnk", "Zz vpn.lnk"})
+        folder.write(QString::fromLatin1(name), "shortcut");
+    frmTavrelTrans* w = openWindow();
+    ASSERT_TRUE(w);
+    const QString link = folder.file(QStringLiteral("Office VPN.lnk"));
+    EXPECT_EQ(w->state().cVPNLinkFile, link);
+    EXPECT_TRUE(ui.transientTexts().contains(QStringLiteral("Starting ") + link + QStringLiteral(" ...")));
+    EXPECT_EQ(ui.shownTransientText(), QString());
+    EXPECT_EQ(w->state().nVpnHandle, 0);
+    EXPECT_EQ(iniValue("COMMON", "VPN_SHORTCUT"), QStringLiteral("^+v"));
+
+    ui.expectMessageBox(ui::kAnswerOk)
+        .text(QStringLiteral("We were unable to run your VPN setup!\r\rPlease check the settings for ") +
+              link + QStringLiteral("\r\rPress any key to continue..."))
+        .style(ui::kButtonsOk + ui::kIconInformation)
+        .title(QStringLiteral("TavrelTran Alert!"));
+    w->Base_timer1->Timer();
+    EXPECT_FALSE(w->Base_timer1->isActive());
+
+    // Once the hot key went out the reminder asks to wait for the session.
+    w->state().nVpnHandle = 1;
+    ui.expectMessageBox(ui::kAnswerOk)
+        .text(QStringLiteral("Please wait until VPN session is running before continuing."))
+        .style(ui::kButtonsOk + ui::kIconInformation)
+        .title(QStringLiteral("TavrelTran Alert!"));
+    w->Base_timer1->Timer();
+}
+
+TEST_F(MainWindow, WithoutAVpnShortcutNothingIsSentOrShown)
+{
+    folder.write(QStringLiteral("notes.lnk"), "shortcut");
+    folder.write(QStringLiteral("vpn.txt"), "not a shortcut");
+    frmTavrelTrans* w = openWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->state().cVPNLinkFile, QString());
+    w->Base_timer1->Timer(); // the scripted dialogs fail on any prompt
+    EXPECT_EQ(ui.prompts().size(), 0);
+    for (const QString& text : ui.transientTexts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Starting "))) << text.toStdString();
+}
+
+TEST_F(MainWindow, ALoadThatFailsRefusesTheWindowWithAMessage)
+{
+    // A file where the data folder should be: no database can be made.
+    folder.write(QStringLiteral("DATA"), "not a folder");
+    ui.expectMessageBox(ui::kAnswerOk).style(ui::kButtonsOk + ui::kIconStop);
+    EXPECT_FALSE(openWindow());
+}
+
+TEST_F(MainWindow, QuitSavesTheGeometryAndReportsTheClose)
+{
+    QPointer<frmTavrelTrans> w = openWindow();
+    ASSERT_TRUE(w);
+    const int width = w->width();
+    QSignalSpy closed(w.data(), &frmTavrelTrans::closed);
+    w->cmdQuit->click();
+    settle();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(w);
+    auto row =
+        fw::FormDimTable(folder.path()).find(fw::FormDimKey{QString(), QStringLiteral("FRMTAVRELTRANS")});
+    ASSERT_TRUE(row && *row);
+    EXPECT_EQ((*row)->geometry.width, width);
+}
+
+} // namespace
