@@ -61,6 +61,15 @@ QMessageBox::Icon qtIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Messages break lines with CR LF or with a lone CR, as the old runtime's boxes did; Qt
+// breaks plain text only at LF.
+QString withLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 } // namespace
 
 int execMessageBox(QWidget* parent, const QString& text, int style, const QString& title,
@@ -69,7 +78,7 @@ int execMessageBox(QWidget* parent, const QString& text, int style, const QStrin
     const MessageStyle decoded = MessageStyle::decode(style);
     QMessageBox box(parent);
     box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
-    box.setText(text);
+    box.setText(withLineBreaks(text));
     box.setTextFormat(Qt::PlainText);
     box.setIcon(qtIcon(decoded.icon));
     QList<QPushButton*> buttons;

@@ -142,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(Styles, QtMessageBox, ::testing::Values(
     BoxRow{kButtonsRetryCancel + kIconStop + kDefaultSecond, SB::Retry | SB::Cancel, QMessageBox::Critical, SB::Cancel, SB::Retry, kAnswerRetry}));
 // clang-format on
 
+TEST(QtMessageBoxText, CarriageReturnsBreakLines)
+{
+    QtUserInterface ui;
+    QString text;
+    OnModal driver([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ui.messageBox(QStringLiteral("One\r\rTwo\r\nThree"), kButtonsOk, QStringLiteral("Alert!"));
+    EXPECT_EQ(text, QStringLiteral("One\n\nTwo\nThree"));
+}
+
 TEST(QtTimedMessageBox, ClosesItselfAfterTheTimeOut)
 {
     QtUserInterface ui;
