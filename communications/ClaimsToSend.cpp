@@ -42,6 +42,43 @@ void deleteFiles(const QStringList& paths)
     }
 }
 
+// Yes or No before the selected files of a list are deleted.
+bool confirmDelete(const QString& question, const QString& title)
+{
+    return ui::current().messageBox(question, ui::kButtonsYesNo + ui::kIconStop, title) == ui::kAnswerYes;
+}
+
+// A click's selection and current row go into the list, unless the list takes no clicks now
+// or the selection does not fit its rows.
+bool takeClick(FileListState& list, bool available, const QList<bool>& selected, int current)
+{
+    if (!available || !list.enabled || selected.size() != list.rows.size())
+        return false;
+    list.selected = selected;
+    list.current = current >= 0 && current < list.rows.size() ? current : -1;
+    return true;
+}
+
+void selectAllClicked(CheckBoxState& box, FileListState& list, bool ticked)
+{
+    if (!box.enabled)
+        return;
+    box.value = ticked;
+    list.selectAll(ticked);
+}
+
+// What both kinds of session program take from the site and the folder tree alike.
+template <class SessionArgs>
+void takeSiteAndFolders(SessionArgs& args, const data::WorkArea& site, const ClaimsFolderTree& tree)
+{
+    args.tcCustomerId = site.Field(u"cCustomerId").text();
+    args.tcInboxFolder = tree.cInBoxFolder;
+    args.tcLogFolder = tree.cLogFolder;
+    args.tcClaimsArchiveFolder = tree.cClaimsArchiveFolder;
+    args.tlArchiveClaims = site.Field(u"lArchive_Claims").logical();
+    args.tlArchiveXRays = site.Field(u"lArchive_XRays").logical();
+}
+
 } // namespace
 
 int FileListState::selectedCount() const
@@ -160,10 +197,8 @@ void ClaimsToSend::switchOffXRays()
 void ClaimsToSend::claimListClicked(const QList<bool>& selected, int current)
 {
     FileListState& list = m_state.lstClaimFiles;
-    if (!m_state.available || !list.enabled || selected.size() != list.rows.size())
+    if (!takeClick(list, m_state.available, selected, current))
         return;
-    list.selected = selected;
-    list.current = current >= 0 && current < list.rows.size() ? current : -1;
     const bool any = list.selectedCount() > 0;
     m_state.chkSendClaims.value = any;
     m_state.cmdDeleteFileEnabled = any;
@@ -174,10 +209,8 @@ void ClaimsToSend::claimListClicked(const QList<bool>& selected, int current)
 void ClaimsToSend::imageListClicked(const QList<bool>& selected, int current)
 {
     FileListState& list = m_state.lstXRays;
-    if (!m_state.available || !list.enabled || selected.size() != list.rows.size())
+    if (!takeClick(list, m_state.available, selected, current))
         return;
-    list.selected = selected;
-    list.current = current >= 0 && current < list.rows.size() ? current : -1;
     if (list.selectedCount() > 0) {
         m_state.chkSendXRays.value = true;
         m_state.cmdDeleteXRayFileEnabled = true;
@@ -191,18 +224,12 @@ void ClaimsToSend::imageListClicked(const QList<bool>& selected, int current)
 
 void ClaimsToSend::selectAllClaimFilesClicked(bool ticked)
 {
-    if (!m_state.chkSelectAllClaimFiles.enabled)
-        return;
-    m_state.chkSelectAllClaimFiles.value = ticked;
-    m_state.lstClaimFiles.selectAll(ticked);
+    selectAllClicked(m_state.chkSelectAllClaimFiles, m_state.lstClaimFiles, ticked);
 }
 
 void ClaimsToSend::selectAllXRayFilesClicked(bool ticked)
 {
-    if (!m_state.chkSelectAllXRayFiles.enabled)
-        return;
-    m_state.chkSelectAllXRayFiles.value = ticked;
-    m_state.lstXRays.selectAll(ticked);
+    selectAllClicked(m_state.chkSelectAllXRayFiles, m_state.lstXRays, ticked);
 }
 
 void ClaimsToSend::setSendClaims(bool ticked)
@@ -250,9 +277,8 @@ void ClaimsToSend::deleteClaimFileClicked()
 {
     if (!m_state.available || !m_state.cmdDeleteFileEnabled || m_state.lstClaimFiles.selectedCount() == 0)
         return;
-    if (ui::current().messageBox(QStringLiteral("Delete Selected Claim Files:  Are you sure?"),
-                                 ui::kButtonsYesNo + ui::kIconStop,
-                                 QStringLiteral("Communications Manager Alert!")) == ui::kAnswerYes)
+    if (confirmDelete(QStringLiteral("Delete Selected Claim Files:  Are you sure?"),
+                      QStringLiteral("Communications Manager Alert!")))
         DeleteClaimFiles();
 }
 
@@ -260,9 +286,8 @@ void ClaimsToSend::deleteXRayFileClicked()
 {
     if (!m_state.available || !m_state.cmdDeleteXRayFileEnabled || m_state.lstXRays.selectedCount() == 0)
         return;
-    if (ui::current().messageBox(QStringLiteral("Delete Selected X-Ray Files:  Are you sure?"),
-                                 ui::kButtonsYesNo + ui::kIconStop,
-                                 QStringLiteral("TavrelTran Alert!")) == ui::kAnswerYes)
+    if (confirmDelete(QStringLiteral("Delete Selected X-Ray Files:  Are you sure?"),
+                      QStringLiteral("TavrelTran Alert!")))
         DeleteXRayFiles();
 }
 
@@ -343,16 +368,11 @@ SessionOutcome ClaimsToSend::RunCommSession()
         args.tcPhone = trimmedField(ch, u"cDialup_Phone");
         args.tcUserName = trimmedField(ch, u"cDialup_Username");
         args.tcPassword = trimBlanks(*password);
-        args.tcCustomerId = site.Field(u"cCustomerId").text();
         args.tlSendFiles = m_state.chkSendClaims.value;
         args.tlReceiveFiles = m_state.chkRecieveReports.value;
         args.toFiles = claims;
         args.toXRayFiles = images;
-        args.tcInboxFolder = tree.cInBoxFolder;
-        args.tcLogFolder = tree.cLogFolder;
-        args.tcClaimsArchiveFolder = tree.cClaimsArchiveFolder;
-        args.tlArchiveClaims = site.Field(u"lArchive_Claims").logical();
-        args.tlArchiveXRays = site.Field(u"lArchive_XRays").logical();
+        takeSiteAndFolders(args, site, tree);
         const DialupSessionProgram program = *found; // the registry may change while it runs
         program(args, context);
     } else {
@@ -374,16 +394,11 @@ SessionOutcome ClaimsToSend::RunCommSession()
         args.tcFTPDownloadFolder = trimmedField(ch, live ? u"cFTP_Prod_DL_Folder" : u"cFTP_Test_DL_Folder");
         args.tcUserName = trimmedField(ch, u"cFTP_UserName");
         args.tcPassword = trimBlanks(*password);
-        args.tcCustomerId = site.Field(u"cCustomerId").text();
         args.tlReceiveFiles = m_state.chkRecieveReports.value;
         args.toFiles = claims;
         args.toXRayFiles = images;
-        args.tcInboxFolder = tree.cInBoxFolder;
-        args.tcLogFolder = tree.cLogFolder;
-        args.tcClaimsArchiveFolder = tree.cClaimsArchiveFolder;
+        takeSiteAndFolders(args, site, tree);
         args.tcXRayArchiveFolder = tree.cXRayArchiveFolder;
-        args.tlArchiveClaims = site.Field(u"lArchive_Claims").logical();
-        args.tlArchiveXRays = site.Field(u"lArchive_XRays").logical();
         const FtpSessionProgram program = *found;
         program(args, context);
     }

@@ -35,10 +35,7 @@ ArchivePage::ArchivePage(TavrelTransCore& core, QWidget* parent)
 
     lstArchiveFiles->setObjectName(QStringLiteral("lstArchiveFiles"));
     m_header->setObjectName(QStringLiteral("lblArchiveColumns"));
-    m_header->setFont(lstArchiveFiles->font());
-    m_header->setText(lstArchiveFiles->headerText());
-    m_header->setGeometry(224, 12, 760, 18);
-    lstArchiveFiles->setGeometry(220, 32, 760, 380);
+    lstArchiveFiles->placeWithHeader(m_header, {220, 32, 760, 380});
 
     cmdProcessFile->setObjectName(QStringLiteral("cmdProcessFile"));
     cmdProcessFile->setText(QStringLiteral("&Resub"));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QLabel>
 
 namespace tt::comm {
 
@@ -31,6 +32,14 @@ QString FileRowList::headerText() const
 {
     return columns(QStringLiteral("File Name"), QStringLiteral("Date"), QStringLiteral("Time"),
                    QStringLiteral("Size"));
+}
+
+void FileRowList::placeWithHeader(QLabel* header, const QRect& at)
+{
+    header->setFont(font());
+    header->setText(headerText());
+    header->setGeometry(at.x() + 4, at.y() - 20, at.width(), 18);
+    setGeometry(at);
 }
 
 void FileRowList::setRows(const QList<FileListRow>& rows)

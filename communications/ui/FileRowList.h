@@ -4,7 +4,10 @@
 #include "libs/common/ui/ql_listbox.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
+
+class QLabel;
 
 namespace tt::comm {
 
@@ -20,6 +23,9 @@ public:
     void setRows(const QList<FileListRow>& rows);
     // The column captions, aligned with the rows.
     QString headerText() const;
+    // Places the list at `at` and the header label, with the column captions in the list's
+    // font, in the strip just above it.
+    void placeWithHeader(QLabel* header, const QRect& at);
 
     // The path of the current row; empty when there is none.
     QString currentPath() const;

@@ -1,6 +1,7 @@
 #include "communications/ui/RecordBinding.h"
 
 #include "communications/RecordFields.h"
+#include "libs/common/ui/ql_combobox.h"
 #include "libs/common/ui/ql_form.h"
 #include "libs/common/ui/ql_label.h"
 #include "platform/data/WorkArea.h"
@@ -59,6 +60,57 @@ RecordTextBox* addTextBox(QWidget* parent, const QString& name, const QRect& at,
     if (!statusTip.isEmpty())
         box->setStatusTip(statusTip);
     return box;
+}
+
+int addAddressRows(QWidget* page, RecordBinder& binder, int y, const QString& nameField, AddressLines lines,
+                   const QStringList& stateCodes)
+{
+    using namespace recordGrid;
+    using Entry = RecordBinder::Entry;
+    addLabel(page, QStringLiteral("Name:"), labelAt(y));
+    auto* name =
+        addTextBox(page, QStringLiteral("txtName"), boxAt(y, 290), QStringLiteral("Enter School Name"));
+    name->ilMandatory = true;
+    name->FirstEditField = true;
+    binder.bindText(name, nameField, Entry::Upper, 35);
+
+    y += kRowStep;
+    addLabel(page, QStringLiteral("Address Line # 1:"), labelAt(y));
+    binder.bindText(addTextBox(page, QStringLiteral("txtAddress1"), boxAt(y, 250),
+                               QStringLiteral("Enter School Address Line # 1")),
+                    QStringLiteral("cAddress1"), Entry::Upper, 30);
+    if (lines == AddressLines::Two) {
+        y += kRowStep;
+        addLabel(page, QStringLiteral("Address Line #2:"), labelAt(y));
+        binder.bindText(addTextBox(page, QStringLiteral("txtAddress2"), boxAt(y, 250),
+                                   QStringLiteral("Enter School Address Line # 2")),
+                        QStringLiteral("cAddress2"), Entry::Upper, 30);
+    }
+
+    y += kRowStep;
+    addLabel(page, QStringLiteral("City:"), labelAt(y));
+    binder.bindText(
+        addTextBox(page, QStringLiteral("txtCity"), boxAt(y, 170), QStringLiteral("Enter School City")),
+        QStringLiteral("cCity"), Entry::Upper, 20);
+    addLabel(page, QStringLiteral("State:"), {315, y, 45, kRowHeight});
+    auto* stateList = new fw::ql_combobox(page);
+    stateList->setObjectName(QStringLiteral("cboState"));
+    stateList->setGeometry(360, y, 70, kRowHeight);
+    stateList->setStatusTip(QStringLiteral("Select School State"));
+    for (const QString& code : stateCodes)
+        stateList->addItem(code, code);
+    binder.bindCode(stateList, QStringLiteral("cState"));
+
+    y += kRowStep;
+    addLabel(page, QStringLiteral("Zip:"), labelAt(y));
+    binder.bindMasked(
+        addTextBox(page, QStringLiteral("txtZip"), boxAt(y, 95), QStringLiteral("Enter School Zipcode")),
+        QStringLiteral("cZip"), QStringLiteral("#####-####"));
+    addLabel(page, QStringLiteral("Phone Number:"), {240, y, 100, kRowHeight});
+    binder.bindMasked(addTextBox(page, QStringLiteral("txtPhone"), boxAt(y, 110, 340),
+                                 QStringLiteral("Enter School Phone Number")),
+                      QStringLiteral("cPhone"), QStringLiteral("###-###-####"));
+    return y + kRowStep;
 }
 
 void RecordTextBox::focusInEvent(QFocusEvent* e)

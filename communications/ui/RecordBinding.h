@@ -4,7 +4,9 @@
 #include "platform/core/Error.h"
 
 #include <QHash>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -34,6 +36,25 @@ public:
 protected:
     void focusInEvent(QFocusEvent* e) override;
 };
+
+// The grid of the record pages' main column: a label on the left, its box beside it.
+namespace recordGrid {
+constexpr int kLabelX = 10;
+constexpr int kLabelWidth = 115;
+constexpr int kBoxX = 130;
+constexpr int kRowHeight = 22;
+constexpr int kRowStep = 25;
+
+inline QRect labelAt(int y)
+{
+    return {kLabelX, y, kLabelWidth, kRowHeight};
+}
+
+inline QRect boxAt(int y, int width, int x = kBoxX)
+{
+    return {x, y, width, kRowHeight};
+}
+} // namespace recordGrid
 
 // Parts of the record pages, named and placed at their designed geometry.
 fw::ql_label* addLabel(QWidget* parent, const QString& text, const QRect& at);
@@ -80,5 +101,14 @@ private:
     std::vector<std::function<void()>> m_refreshers;
     QHash<QLineEdit*, std::function<void()>> m_textWriters;
 };
+
+enum class AddressLines { One, Two };
+
+// The rows both record pages open with, from y down: txtName (mandatory and edited first,
+// bound to nameField), txtAddress1, txtAddress2 when there are two lines, txtCity with
+// cboState (the stateCodes), txtZip with txtPhone; text in upper case. Returns the y of the
+// row below them.
+int addAddressRows(QWidget* page, RecordBinder& binder, int y, const QString& nameField, AddressLines lines,
+                   const QStringList& stateCodes);
 
 } // namespace tt::comm

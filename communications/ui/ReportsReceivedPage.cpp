@@ -2,6 +2,7 @@
 
 #include "communications/ReportPrinting.h"
 #include "communications/ui/FileRowList.h"
+#include "communications/ui/PageControls.h"
 #include "libs/common/ui/ql_checkbox.h"
 #include "libs/common/ui/ql_commandbutton.h"
 #include "libs/common/ui/ql_label.h"
@@ -14,33 +15,21 @@ namespace {
 constexpr int kNameWidth = 40;
 const QString kAlertTitle = QStringLiteral("Communications Alert!");
 
-fw::ql_commandbutton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& at)
-{
-    auto* b = new fw::ql_commandbutton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setGeometry(at);
-    return b;
-}
-
 } // namespace
 
 ReportsReceivedPage::ReportsReceivedPage(TavrelTransCore& core, QWidget* parent)
     : fw::base_control(parent), m_reports(core), m_header(new fw::ql_label(this)),
       lstReportFiles(new FileRowList(kNameWidth, this)), chkShowAll(new fw::ql_checkbox(this)),
-      cmdPrintReport(button(this, QStringLiteral("cmdPrintReport"), QStringLiteral("&Print Report"),
-                            {20, 430, 130, 27})),
-      cmdArchiveReport(button(this, QStringLiteral("cmdArchiveReport"), QStringLiteral("&Archive Report"),
-                              {160, 430, 130, 27})),
-      cmdPostReport(
-          button(this, QStringLiteral("cmdPostReport"), QStringLiteral("P&ost Report"), {300, 430, 130, 27}))
+      cmdPrintReport(addButton(this, QStringLiteral("cmdPrintReport"), QStringLiteral("&Print Report"),
+                               {20, 430, 130, 27})),
+      cmdArchiveReport(addButton(this, QStringLiteral("cmdArchiveReport"), QStringLiteral("&Archive Report"),
+                                 {160, 430, 130, 27})),
+      cmdPostReport(addButton(this, QStringLiteral("cmdPostReport"), QStringLiteral("P&ost Report"),
+                              {300, 430, 130, 27}))
 {
     lstReportFiles->setObjectName(QStringLiteral("lstReportFiles"));
     m_header->setObjectName(QStringLiteral("lblReportColumns"));
-    m_header->setFont(lstReportFiles->font());
-    m_header->setText(lstReportFiles->headerText());
-    m_header->setGeometry(24, 12, 760, 18);
-    lstReportFiles->setGeometry(20, 32, 760, 380);
+    lstReportFiles->placeWithHeader(m_header, {20, 32, 760, 380});
 
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
     chkShowAll->setText(QStringLiteral("Show All Files"));

@@ -2,6 +2,7 @@
 
 #include "communications/MainWindowState.h"
 #include "communications/TavrelTransCore.h"
+#include "communications/ui/PageControls.h"
 #include "libs/common/ui/ql_checkbox.h"
 #include "libs/common/ui/ql_combobox.h"
 #include "libs/common/ui/ql_commandbutton.h"
@@ -13,43 +14,7 @@
 
 namespace tt::comm {
 
-namespace {
-
-constexpr int kLabelX = 10;
-constexpr int kLabelWidth = 115;
-constexpr int kBoxX = 130;
-constexpr int kRowHeight = 22;
-constexpr int kRowStep = 25;
-
-QRect labelAt(int y)
-{
-    return {kLabelX, y, kLabelWidth, kRowHeight};
-}
-
-QRect boxAt(int y, int width, int x = kBoxX)
-{
-    return {x, y, width, kRowHeight};
-}
-
-fw::ql_checkbox* checkBox(QWidget* parent, const QString& name, const QString& caption, const QRect& at)
-{
-    auto* box = new fw::ql_checkbox(parent);
-    box->setObjectName(name);
-    box->setText(caption);
-    box->setGeometry(at);
-    return box;
-}
-
-fw::ql_commandbutton* folderButton(QWidget* parent, const QString& name, const QRect& at)
-{
-    auto* button = new fw::ql_commandbutton(parent);
-    button->setObjectName(name);
-    button->setText(QStringLiteral("..."));
-    button->setGeometry(at);
-    return button;
-}
-
-} // namespace
+using namespace recordGrid;
 
 SiteInfoPage::SiteInfoPage(TavrelTransCore& core, const MainWindowState& state,
                            std::function<void()> onUserChange, QWidget* parent)
@@ -66,14 +31,16 @@ SiteInfoPage::SiteInfoPage(TavrelTransCore& core, const MainWindowState& state,
     addLabel(m_additional, QStringLiteral("External Claim Path:"), {8, 28, 125, kRowHeight});
     m_externalClaimPath =
         addTextBox(m_additional, QStringLiteral("txtExternalClaimPath"), {138, 28, 585, kRowHeight});
-    auto* getClaimPath = folderButton(m_additional, QStringLiteral("cmdGetExtClaimPath"), {728, 27, 34, 24});
+    auto* getClaimPath = addButton(m_additional, QStringLiteral("cmdGetExtClaimPath"), QStringLiteral("..."),
+                                   {728, 27, 34, 24});
     addLabel(m_additional, QStringLiteral("XRay Path:"), {8, 55, 125, kRowHeight});
     m_xrayPath = addTextBox(m_additional, QStringLiteral("txtXRayPath"), {138, 55, 585, kRowHeight});
-    auto* getXRayPath = folderButton(m_additional, QStringLiteral("cmdGetXRayPath"), {728, 54, 34, 24});
-    m_archiveClaims = checkBox(m_additional, QStringLiteral("chkArchiveClaimFiles"),
-                               QStringLiteral("Archive Claim Files"), {138, 82, 250, kRowHeight});
-    m_archiveXRays = checkBox(m_additional, QStringLiteral("chkArchiveXRayFiles"),
-                              QStringLiteral("Archive XRay Files"), {138, 106, 250, kRowHeight});
+    auto* getXRayPath =
+        addButton(m_additional, QStringLiteral("cmdGetXRayPath"), QStringLiteral("..."), {728, 54, 34, 24});
+    m_archiveClaims = addCheckBox(m_additional, QStringLiteral("chkArchiveClaimFiles"),
+                                  QStringLiteral("Archive Claim Files"), {138, 82, 250, kRowHeight});
+    m_archiveXRays = addCheckBox(m_additional, QStringLiteral("chkArchiveXRayFiles"),
+                                 QStringLiteral("Archive XRay Files"), {138, 106, 250, kRowHeight});
     // Paths are taken as typed: the file system tells upper and lower case apart.
     m_binder.bindText(m_externalClaimPath, QStringLiteral("cExternal_Claim_Path"), Entry::AsTyped);
     m_binder.bindText(m_xrayPath, QStringLiteral("cExternal_XRay_Path"), Entry::AsTyped);
@@ -82,58 +49,14 @@ SiteInfoPage::SiteInfoPage(TavrelTransCore& core, const MainWindowState& state,
     connect(getClaimPath, &QPushButton::clicked, this, [this] { pickExternalClaimPath(); });
     connect(getXRayPath, &QPushButton::clicked, this, [this] { pickXRayPath(); });
 
-    int y = 174;
-    addLabel(this, QStringLiteral("Name:"), labelAt(y));
-    auto* name =
-        addTextBox(this, QStringLiteral("txtName"), boxAt(y, 290), QStringLiteral("Enter School Name"));
-    name->ilMandatory = true;
-    name->FirstEditField = true;
-    m_binder.bindText(name, QStringLiteral("cSiteName"), Entry::Upper, 35);
-
-    y += kRowStep;
-    addLabel(this, QStringLiteral("Address Line # 1:"), labelAt(y));
-    m_binder.bindText(addTextBox(this, QStringLiteral("txtAddress1"), boxAt(y, 250),
-                                 QStringLiteral("Enter School Address Line # 1")),
-                      QStringLiteral("cAddress1"), Entry::Upper, 30);
-    y += kRowStep;
-    addLabel(this, QStringLiteral("Address Line #2:"), labelAt(y));
-    m_binder.bindText(addTextBox(this, QStringLiteral("txtAddress2"), boxAt(y, 250),
-                                 QStringLiteral("Enter School Address Line # 2")),
-                      QStringLiteral("cAddress2"), Entry::Upper, 30);
-
-    y += kRowStep;
-    addLabel(this, QStringLiteral("City:"), labelAt(y));
-    m_binder.bindText(
-        addTextBox(this, QStringLiteral("txtCity"), boxAt(y, 170), QStringLiteral("Enter School City")),
-        QStringLiteral("cCity"), Entry::Upper, 20);
-    addLabel(this, QStringLiteral("State:"), {315, y, 45, kRowHeight});
-    auto* stateList = new fw::ql_combobox(this);
-    stateList->setObjectName(QStringLiteral("cboState"));
-    stateList->setGeometry(360, y, 70, kRowHeight);
-    stateList->setStatusTip(QStringLiteral("Select School State"));
-    for (const QString& code : state.stateCodes().value_or(QStringList()))
-        stateList->addItem(code, code);
-    m_binder.bindCode(stateList, QStringLiteral("cState"));
-
-    y += kRowStep;
-    addLabel(this, QStringLiteral("Zip:"), labelAt(y));
-    m_binder.bindMasked(
-        addTextBox(this, QStringLiteral("txtZip"), boxAt(y, 95), QStringLiteral("Enter School Zipcode")),
-        QStringLiteral("cZip"), QStringLiteral("#####-####"));
-    addLabel(this, QStringLiteral("Phone Number:"), {240, y, 100, kRowHeight});
-    m_binder.bindMasked(addTextBox(this, QStringLiteral("txtPhone"), boxAt(y, 110, 340),
-                                   QStringLiteral("Enter School Phone Number")),
-                        QStringLiteral("cPhone"), QStringLiteral("###-###-####"));
-
-    y += kRowStep;
+    int y = addAddressRows(this, m_binder, 174, QStringLiteral("cSiteName"), AddressLines::Two,
+                           state.stateCodes().value_or(QStringList()));
     addLabel(this, QStringLiteral("Customer ID:"), labelAt(y));
     m_binder.bindText(addTextBox(this, QStringLiteral("txtCustomerId"), boxAt(y, 170),
                                  QStringLiteral("Enter Clearinghouse Customer Number")),
                       QStringLiteral("cCustomerId"), Entry::Upper);
-    auto* providers = new fw::ql_commandbutton(this);
-    providers->setObjectName(QStringLiteral("cmdProviders"));
-    providers->setText(QStringLiteral("Providers"));
-    providers->setGeometry(315, y - 2, 115, 26);
+    auto* providers =
+        addButton(this, QStringLiteral("cmdProviders"), QStringLiteral("Providers"), {315, y - 2, 115, 26});
     // The providers window is not part of the program yet.
     providers->setEnabled(false);
     providers->setToolTip(QStringLiteral("The providers window is not available yet."));

@@ -3,6 +3,7 @@
 #include "communications/ui/ArchivePage.h"
 #include "communications/ui/ChInfoPage.h"
 #include "communications/ui/ClaimsToSendPage.h"
+#include "communications/ui/PageControls.h"
 #include "communications/ui/ReportsReceivedPage.h"
 #include "communications/ui/SettingsPage.h"
 #include "communications/ui/SiteInfoPage.h"
@@ -62,15 +63,6 @@ fw::ql_label* label(QWidget* parent, const QString& name, const QString& text, c
     l->setText(text);
     l->setGeometry(at);
     return l;
-}
-
-fw::ql_commandbutton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& at)
-{
-    auto* b = new fw::ql_commandbutton(parent);
-    b->setObjectName(name);
-    b->setText(caption);
-    b->setGeometry(at);
-    return b;
 }
 
 } // namespace
@@ -154,9 +146,9 @@ void frmTavrelTrans::createHeader()
     lblSiteName = label(cntCommProps, QStringLiteral("lblSiteName"), QString(), {95, 30, 215, 20});
     lblVersion = label(cntCommProps, QStringLiteral("lblVersion"), m_state.versionLabel(), {8, 54, 302, 20});
 
-    cmdQuit = button(this, QStringLiteral("cmdQuit"), QStringLiteral("&Quit"), {680, 6, 130, 26});
-    cmdSave = button(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), {680, 36, 64, 26});
-    cmdRevert = button(this, QStringLiteral("cmdRevert"), QStringLiteral("&Revert"), {746, 36, 64, 26});
+    cmdQuit = addButton(this, QStringLiteral("cmdQuit"), QStringLiteral("&Quit"), {680, 6, 130, 26});
+    cmdSave = addButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), {680, 36, 64, 26});
+    cmdRevert = addButton(this, QStringLiteral("cmdRevert"), QStringLiteral("&Revert"), {746, 36, 64, 26});
     cmdSave->setEnabled(false);
     cmdRevert->setEnabled(false);
     connect(cmdQuit, &QPushButton::clicked, this, [this] { Release(); });

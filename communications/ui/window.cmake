@@ -2,6 +2,8 @@
 target_sources(tt_communications_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frmTavrelTrans.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmTavrelTrans.h
+    ${CMAKE_CURRENT_LIST_DIR}/PageControls.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageControls.h
     ${CMAKE_CURRENT_LIST_DIR}/RecordBinding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RecordBinding.h
     ${CMAKE_CURRENT_LIST_DIR}/SiteInfoPage.cpp

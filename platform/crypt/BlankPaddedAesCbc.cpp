@@ -11,6 +11,21 @@ namespace {
 // EVP takes int lengths; larger inputs go through in slices.
 constexpr qsizetype kSlice = qsizetype(1) << 30;
 
+Result<QByteArray> wholeText(BlankPaddedAesCbc::Direction direction, QByteArrayView key, QByteArrayView iv,
+                             QByteArrayView input)
+{
+    auto cipher = BlankPaddedAesCbc::create(direction, key, iv);
+    if (!cipher)
+        return tl::unexpected(cipher.error());
+    auto body = cipher->update(input);
+    if (!body)
+        return body;
+    auto tail = cipher->finish();
+    if (!tail)
+        return tail;
+    return *body + *tail;
+}
+
 } // namespace
 
 BlankPaddedAesCbc::BlankPaddedAesCbc(CipherCtx ctx, Direction direction)
@@ -113,31 +128,13 @@ Result<QByteArray> BlankPaddedAesCbc::finish()
 
 Result<QByteArray> BlankPaddedAesCbc::encrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView plain)
 {
-    auto cipher = create(Direction::Encrypt, key, iv);
-    if (!cipher)
-        return tl::unexpected(cipher.error());
-    auto body = cipher->update(plain);
-    if (!body)
-        return body;
-    auto tail = cipher->finish();
-    if (!tail)
-        return tail;
-    return *body + *tail;
+    return wholeText(Direction::Encrypt, key, iv, plain);
 }
 
 Result<QByteArray> BlankPaddedAesCbc::decrypt(QByteArrayView key, QByteArrayView iv,
                                               QByteArrayView cipherText)
 {
-    auto cipher = create(Direction::Decrypt, key, iv);
-    if (!cipher)
-        return tl::unexpected(cipher.error());
-    auto body = cipher->update(cipherText);
-    if (!body)
-        return body;
-    auto tail = cipher->finish();
-    if (!tail)
-        return tail;
-    return *body + *tail;
+    return wholeText(Direction::Decrypt, key, iv, cipherText);
 }
 
 } // namespace tt::crypt

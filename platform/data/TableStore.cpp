@@ -23,6 +23,19 @@ QString notDeleted()
     return q(SqlDialect::deletedColumn()) + QStringLiteral(" = 0");
 }
 
+// Prepares the statement and runs it with the values bound in order; what names the step in
+// the error.
+Status execBound(QSqlQuery& query, const QString& sql, const QVariantList& binds, const QString& what)
+{
+    if (!query.prepare(sql))
+        return tl::unexpected(sqlFailure(what, query.lastError()));
+    for (const QVariant& b : binds)
+        query.addBindValue(b);
+    if (!query.exec())
+        return tl::unexpected(sqlFailure(what, query.lastError()));
+    return {};
+}
+
 } // namespace
 
 TableStore::TableStore(QSqlDatabase& db, QString schemaName, TableSchema schema)
@@ -70,12 +83,8 @@ Result<std::vector<StoredRow>> TableStore::run(const QString& sql, const QVarian
 {
     QSqlQuery query(*m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        return tl::unexpected(sqlFailure(what, query.lastError()));
-    for (const QVariant& b : binds)
-        query.addBindValue(b);
-    if (!query.exec())
-        return tl::unexpected(sqlFailure(what, query.lastError()));
+    if (Status ran = execBound(query, sql, binds, what); !ran)
+        return tl::unexpected(ran.error());
     std::vector<StoredRow> rows;
     while (query.next())
         rows.push_back(readRow(query));
@@ -175,12 +184,8 @@ Result<qint64> TableStore::insert(const std::vector<QVariant>& storage)
               marks.join(QStringLiteral(", ")) + u')';
     }
     const QString what = QStringLiteral("Cannot add a row to %1").arg(m_schema.name);
-    if (!query.prepare(sql))
-        return tl::unexpected(sqlFailure(what, query.lastError()));
-    for (const QVariant& v : storage)
-        query.addBindValue(v);
-    if (!query.exec())
-        return tl::unexpected(sqlFailure(what, query.lastError()));
+    if (Status ran = execBound(query, sql, QVariantList(storage.cbegin(), storage.cend()), what); !ran)
+        return tl::unexpected(ran.error());
     return query.lastInsertId().toLongLong();
 }
 
@@ -208,12 +213,8 @@ Result<std::optional<qint64>> TableStore::update(qint64 recno,
     }
     const QString what = QStringLiteral("Cannot update %1").arg(m_schema.name);
     QSqlQuery query(*m_db);
-    if (!query.prepare(sql))
-        return tl::unexpected(sqlFailure(what, query.lastError()));
-    for (const QVariant& b : binds)
-        query.addBindValue(b);
-    if (!query.exec())
-        return tl::unexpected(sqlFailure(what, query.lastError()));
+    if (Status ran = execBound(query, sql, binds, what); !ran)
+        return tl::unexpected(ran.error());
     if (query.numRowsAffected() == 0)
         return std::optional<qint64>();
     auto row = fetch(recno);

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "libs/common/ui/WidgetResizeTarget.h"
+#include "libs/common/ui/ResizableControl.h"
 #include "libs/common/ui/base_container.h"
-#include "libs/common/ui/ql_form.h"
 
 namespace tt::fw {
 
 // base_container that registers itself for resizing in the ql_form holding it.
-class ql_container : public base_container
+class ql_container : public ResizableControl<base_container>
 {
     Q_OBJECT
 public:
-    using base_container::base_container;
-
-    bool Init() override
-    {
-        if (!base_container::Init())
-            return false;
-        std::vector<std::unique_ptr<ResizeTarget>> targets;
-        targets.push_back(std::make_unique<WidgetResizeTarget>(this));
-        ql_form::registerControl(this, *this, std::move(targets));
-        return true;
-    }
+    using ResizableControl::ResizableControl;
 };
 
 } // namespace tt::fw

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "libs/common/ui/WidgetResizeTarget.h"
+#include "libs/common/ui/ResizableControl.h"
 #include "libs/common/ui/base_editbox.h"
-#include "libs/common/ui/ql_form.h"
 
 namespace tt::fw {
 
 // base_editbox that registers itself for resizing in the ql_form holding it.
-class ql_editbox : public base_editbox
+class ql_editbox : public ResizableControl<base_editbox>
 {
     Q_OBJECT
 public:
-    using base_editbox::base_editbox;
-
-    bool Init() override
-    {
-        if (!base_editbox::Init())
-            return false;
-        std::vector<std::unique_ptr<ResizeTarget>> targets;
-        targets.push_back(std::make_unique<WidgetResizeTarget>(this));
-        ql_form::registerControl(this, *this, std::move(targets));
-        return true;
-    }
+    using ResizableControl::ResizableControl;
 };
 
 } // namespace tt::fw

@@ -1,27 +1,16 @@
 #pragma once
 
-#include "libs/common/ui/WidgetResizeTarget.h"
+#include "libs/common/ui/ResizableControl.h"
 #include "libs/common/ui/base_label.h"
-#include "libs/common/ui/ql_form.h"
 
 namespace tt::fw {
 
 // base_label that registers itself for resizing in the ql_form holding it.
-class ql_label : public base_label
+class ql_label : public ResizableControl<base_label>
 {
     Q_OBJECT
 public:
-    using base_label::base_label;
-
-    bool Init() override
-    {
-        if (!base_label::Init())
-            return false;
-        std::vector<std::unique_ptr<ResizeTarget>> targets;
-        targets.push_back(std::make_unique<WidgetResizeTarget>(this));
-        ql_form::registerControl(this, *this, std::move(targets));
-        return true;
-    }
+    using ResizableControl::ResizableControl;
 };
 
 } // namespace tt::fw

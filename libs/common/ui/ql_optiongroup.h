@@ -1,27 +1,16 @@
 #pragma once
 
-#include "libs/common/ui/WidgetResizeTarget.h"
+#include "libs/common/ui/ResizableControl.h"
 #include "libs/common/ui/base_optiongroup.h"
-#include "libs/common/ui/ql_form.h"
 
 namespace tt::fw {
 
 // base_optiongroup that registers itself for resizing in the ql_form holding it.
-class ql_optiongroup : public base_optiongroup
+class ql_optiongroup : public ResizableControl<base_optiongroup>
 {
     Q_OBJECT
 public:
-    using base_optiongroup::base_optiongroup;
-
-    bool Init() override
-    {
-        if (!base_optiongroup::Init())
-            return false;
-        std::vector<std::unique_ptr<ResizeTarget>> targets;
-        targets.push_back(std::make_unique<WidgetResizeTarget>(this));
-        ql_form::registerControl(this, *this, std::move(targets));
-        return true;
-    }
+    using ResizableControl::ResizableControl;
 };
 
 } // namespace tt::fw

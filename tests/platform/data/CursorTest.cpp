@@ -7,19 +7,15 @@
 namespace tt::data::test {
 namespace {
 
-class CursorTest : public DataFixture
+class CursorTest : public PeopleFixture
 {
 protected:
     void SetUp() override
     {
-        m_session = openSession();
-        ASSERT_TRUE(m_session);
-        m_people = use(*m_session, QStringLiteral("People"));
-        ASSERT_TRUE(m_people);
-        addPeople(m_people, {{1, QStringLiteral("Ann"), QStringLiteral("O'Hare")},
-                             {2, QStringLiteral("Bob"), QStringLiteral("O'Hare")},
-                             {3, QStringLiteral("Cid"), QStringLiteral("Oslo")},
-                             {4, QStringLiteral("Dan"), QStringLiteral("O'Hare")}});
+        ASSERT_NO_FATAL_FAILURE(openPeople({{1, QStringLiteral("Ann"), QStringLiteral("O'Hare")},
+                                            {2, QStringLiteral("Bob"), QStringLiteral("O'Hare")},
+                                            {3, QStringLiteral("Cid"), QStringLiteral("Oslo")},
+                                            {4, QStringLiteral("Dan"), QStringLiteral("O'Hare")}}));
         ASSERT_OK(m_people->Go(1));
         ASSERT_OK(m_people->Replace({{QStringLiteral("dBorn"), Value(QDate(1980, 1, 2))},
                                      {QStringLiteral("lActive"), Value(true)},
@@ -27,9 +23,6 @@ protected:
         ASSERT_OK(m_people->Go(4));
         ASSERT_OK(m_people->Delete());
     }
-
-    std::unique_ptr<DataSession> m_session;
-    WorkArea* m_people = nullptr;
 };
 
 TEST_F(CursorTest, AQueryWithBoundValuesMakesATypedNavigableCursor)

@@ -73,6 +73,15 @@ void DataFixture::addPeople(WorkArea* people, const std::vector<std::tuple<int, 
     }
 }
 
+void PeopleFixture::openPeople(const std::vector<std::tuple<int, QString, QString>>& rows)
+{
+    m_session = openSession();
+    ASSERT_TRUE(m_session);
+    m_people = use(*m_session, QStringLiteral("People"));
+    ASSERT_TRUE(m_people);
+    addPeople(m_people, rows);
+}
+
 QStringList DataFixture::namesTopDown(WorkArea* area, const QString& field)
 {
     QStringList names;

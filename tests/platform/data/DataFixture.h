@@ -46,4 +46,15 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// A session with the People table open without buffering, the fixture of tests on a few rows.
+class PeopleFixture : public DataFixture
+{
+protected:
+    // Opens the table and appends the rows of (iId, cName, cCity); a fatal failure when it fails.
+    void openPeople(const std::vector<std::tuple<int, QString, QString>>& rows);
+
+    std::unique_ptr<DataSession> m_session;
+    WorkArea* m_people = nullptr;
+};
+
 } // namespace tt::data::test

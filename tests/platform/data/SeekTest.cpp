@@ -5,29 +5,22 @@
 namespace tt::data::test {
 namespace {
 
-class SeekTest : public DataFixture
+class SeekTest : public PeopleFixture
 {
 protected:
     void SetUp() override
     {
-        m_session = openSession();
-        ASSERT_TRUE(m_session);
-        m_people = use(*m_session, QStringLiteral("People"));
-        ASSERT_TRUE(m_people);
-        addPeople(m_people, {{1, QStringLiteral("Smith"), QStringLiteral("Oslo")},
-                             {2, QStringLiteral("Smithers"), QStringLiteral("Bergen")},
-                             {3, QStringLiteral("adams"), QStringLiteral("Oslo")},
-                             {4, QStringLiteral("Brown"), QStringLiteral("Oslo")},
-                             {5, QStringLiteral("Jones"), QStringLiteral("Bergen")},
-                             {6, QStringLiteral("A_B"), QStringLiteral("Bergen")}});
+        openPeople({{1, QStringLiteral("Smith"), QStringLiteral("Oslo")},
+                    {2, QStringLiteral("Smithers"), QStringLiteral("Bergen")},
+                    {3, QStringLiteral("adams"), QStringLiteral("Oslo")},
+                    {4, QStringLiteral("Brown"), QStringLiteral("Oslo")},
+                    {5, QStringLiteral("Jones"), QStringLiteral("Bergen")},
+                    {6, QStringLiteral("A_B"), QStringLiteral("Bergen")}});
     }
     QString name() const
     {
         return m_people->Eof() ? QStringLiteral("<eof>") : m_people->Field(QStringLiteral("cName")).text();
     }
-
-    std::unique_ptr<DataSession> m_session;
-    WorkArea* m_people = nullptr;
 };
 
 struct SeekCase

@@ -1,11 +1,9 @@
 #include "platform/ini/ProfileFile.h"
+#include "tests/support/GoFile.h"
 
-#include <QFile>
 #include <QString>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 // tt_ini_write_helper <file> <section> <key prefix> <count> <go file>
 // Waits for the go file, then writes <prefix>0..<prefix>count-1 = v0.. one key at a time.
@@ -19,12 +17,8 @@ int main(int argc, char** argv)
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
     const QString go = QString::fromLocal8Bit(argv[5]);
 
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!QFile::exists(go)) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return 3;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!tt::test::waitForGoFile(go))
+        return 3;
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i);
         if (auto written = tt::ini::writeProfileString(file, section, prefix + n, u'v' + n); !written) {

@@ -1,11 +1,8 @@
 #include "programs/common/Globals.h"
 #include "programs/common/SettingsStore.h"
+#include "tests/support/GoFile.h"
 
-#include <QFile>
 #include <QString>
-
-#include <chrono>
-#include <thread>
 
 // tt_settings_write_helper <program folder> <section> <key prefix> <count> <go file>
 // Waits for the go file, then sets <prefix>0..<prefix>count-1 = v0.. in TT.INI.
@@ -19,12 +16,8 @@ int main(int argc, char** argv)
     const int count = QString::fromLocal8Bit(argv[4]).toInt();
     const QString go = QString::fromLocal8Bit(argv[5]);
 
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!QFile::exists(go)) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            return 3;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!tt::test::waitForGoFile(go))
+        return 3;
     const tt::Value iniName(tt::folders().gcIniFileName);
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i);
