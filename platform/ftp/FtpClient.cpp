@@ -1,0 +1,724 @@
+#include "platform/ftp/FtpClient.h"
+
+#include "platform/core/Error.h"
+#include "platform/ftp/CurlHandles.h"
+#include "platform/ftp/FtpConversation.h"
+#include "platform/ftp/RemoteListing.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/Clock.h"
+#include "platform/os/WindowsWildcard.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <system_error>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <poll.h>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tt::ftp {
+
+namespace {
+
+using Exchange = FtpConversation::Exchange;
+
+// A listing larger than this is no folder of reports but a server gone wrong.
+constexpr qsizetype kMaxListingBytes = 64 * 1024 * 1024;
+
+struct Endpoint
+{
+    QByteArray host;
+    int port = 21;
+};
+
+Result<Endpoint> parseHostName(const QString& text)
+{
+    static const QRegularExpression hostPort(
+        QStringLiteral("^(?:([A-Za-z0-9._-]+)|\\[([0-9A-Fa-f:.]+)\\])(?::(\\d{1,5}))?$"));
+    const auto m = hostPort.match(text.trimmed());
+    if (!m.hasMatch())
+        return fail(QStringLiteral("The FTP site \"%1\" is no host name").arg(text));
+    Endpoint e;
+    if (m.hasCaptured(1))
+        e.host = m.captured(1).toLatin1();
+    else
+        e.host = QByteArray("[" + m.captured(2).toLatin1() + "]");
+    if (m.hasCaptured(3)) {
+        e.port = m.capturedView(3).toInt();
+        if (e.port < 1 || e.port > 65535)
+            return fail(QStringLiteral("The FTP site \"%1\" names no valid port").arg(text));
+    }
+    return e;
+}
+
+bool hasControlCharacters(const QByteArray& text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+// The folder of a "257" reply: "257 "/in/a ""b"" c" is current" names /in/a "b" c.
+std::optional<QByteArray> quotedPath(const QByteArray& reply)
+{
+    const qsizetype open = reply.indexOf('"');
+    if (open < 0)
+        return std::nullopt;
+    QByteArray path;
+    for (qsizetype i = open + 1; i < reply.size(); ++i) {
+        if (reply[i] != '"') {
+            path += reply[i];
+        } else if (i + 1 < reply.size() && reply[i + 1] == '"') {
+            path += '"';
+            ++i;
+        } else {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+// The path part of a URL. A leading "/" is written "%2F" so that curl sends an absolute
+// path; a folder's path ends in "/".
+QByteArray encodePath(const QByteArray& path)
+{
+    QByteArray encoded = path.toPercentEncoding("/");
+    if (encoded.startsWith('/'))
+        encoded = "%2F" + encoded.mid(1);
+    return encoded;
+}
+
+// What one call of curl does.
+struct Request
+{
+    QByteArray path; // remote; a folder's ends in "/", empty for the folder the server is in
+    bool noBody = false;
+    bool upload = false;
+    qint64 uploadSize = -1;
+    QByteArray customRequest;
+    QList<QByteArray> quote;     // commands before the transfer; "*" lets a failure pass
+    QList<QByteArray> postQuote; // commands after a successful transfer
+};
+
+} // namespace
+
+struct FtpClient::Session
+{
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Settings of the connection and of the operation under way.
+    QByteArray baseUrl; // "ftp://host:port/"
+    std::chrono::milliseconds connectTimeout{30000};
+    std::chrono::seconds stallTimeout{60};
+    bool passive = true;
+
+    EasyHandle easy;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    std::atomic<bool> connected{false};
+    bool mlsd = false;
+    QByteArray currentDir; // as the server names it; absolute when it begins with "/"
+    FtpConversation talk;
+
+    // Where received bytes go, and where sent ones come from.
+    std::function<bool(const char*, size_t)> sink;
+    QFile* source = nullptr;
+    std::atomic<qint64> received{0};
+    std::atomic<bool> abort{false};
+
+    QString pattern;
+    QList<RemoteEntry> entries;
+    bool listed = false;
+    QString lastError;
+
+    std::thread worker;
+    std::atomic<bool> asyncRunning{false};
+    bool asyncOk = false;
+    QString asyncError;
+
+    // The goodbye at the end still reports through the callbacks, so the connection goes
+    // before the members they use.
+    ~Session() { close(); }
+
+    // --- curl callbacks ---
+
+    static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
+    {
+        auto* s = static_cast<Session*>(user);
+        if (type == CURLINFO_HEADER_OUT)
+            s->talk.sent(data, size);
+        else if (type == CURLINFO_HEADER_IN)
+            s->talk.received(data, size);
+        return 0;
+    }
+
+    static size_t onWrite(char* data, size_t size, size_t count, void* user)
+    {
+        auto* s = static_cast<Session*>(user);
+        const size_t n = size * count;
+        if (!s->sink || !s->sink(data, n))
+            return 0;
+        s->received += qint64(n);
+        return n;
+    }
+
+    static size_t onRead(char* buffer, size_t size, size_t count, void* user)
+    {
+        auto* s = static_cast<Session*>(user);
+        if (!s->source)
+            return 0;
+        const qint64 n = s->source->read(buffer, qint64(size * count));
+        return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<Session*>(user)->abort ? 1 : 0;
+    }
+
+    // --- results ---
+
+    int failed(const QString& why)
+    {
+        lastError = talk.masked(why);
+        talk.note(why);
+        return 0;
+    }
+
+    QString curlError(CURLcode rc) const
+    {
+        const QString text = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer)
+                                            : QString::fromLatin1(curl_easy_strerror(rc));
+        return talk.masked(text);
+    }
+
+    // --- connection ---
+
+    bool open(const QString& user, const QString& password)
+    {
+        easy = newEasyHandle();
+        CURL* h = easy.get();
+        if (!h)
+            return false;
+        const QByteArray userBytes = user.toUtf8();
+        const QByteArray passwordBytes = password.toUtf8();
+        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
+        curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
+        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Session::onWrite);
+        curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, &Session::onRead);
+        curl_easy_setopt(h, CURLOPT_READDATA, this);
+        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+        // Every command names its full path, so the server's idea of the current folder
+        // never decides where a file goes.
+        curl_easy_setopt(h, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+        curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+        // curl keeps copies of both
+        curl_easy_setopt(h, CURLOPT_USERNAME, userBytes.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, passwordBytes.constData());
+        return true;
+    }
+
+    void close()
+    {
+        stopWorker();
+        // The goodbye goes as a command of ours, so that the log shows it; curl's own one on
+        // cleanup then finds the connection closed.
+        if (easy && connected && controlStillOpen()) {
+            Request r;
+            r.noBody = true;
+            r.quote << QByteArrayLiteral("*QUIT");
+            perform(r);
+        }
+        easy.reset();
+        connected = false;
+        currentDir.clear();
+        entries.clear();
+        listed = false;
+    }
+
+    // True while curl holds the control connection and the server has not closed it.
+    bool controlStillOpen() const
+    {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (!easy || curl_easy_getinfo(easy.get(), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+            socket == CURL_SOCKET_BAD)
+            return false;
+        pollfd p{socket, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 0);
+        if (ready <= 0)
+            return true;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+            return false;
+        char c;
+        const ssize_t n = ::recv(socket, &c, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 || (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+    }
+
+    // The start of every operation on an open connection.
+    bool begin(bool keepSessionLog, int passiveMode)
+    {
+        lastError.clear();
+        if (asyncRunning) {
+            failed(QStringLiteral("A download is still under way"));
+            return false;
+        }
+        joinWorker();
+        talk.setKeepLog(keepSessionLog);
+        passive = passiveMode != 0;
+        if (connected && !controlStillOpen()) {
+            connected = false;
+            talk.note(QStringLiteral("The server closed the connection"));
+        }
+        if (!connected) {
+            failed(QStringLiteral("Not connected"));
+            return false;
+        }
+        return true;
+    }
+
+    CURLcode perform(const Request& r)
+    {
+        CURL* h = easy.get();
+        talk.beginCall();
+        errorBuffer[0] = '\0';
+        const Slist quote = makeSlist(r.quote);
+        const Slist postQuote = makeSlist(r.postQuote);
+        if ((!r.quote.isEmpty() && !quote) || (!r.postQuote.isEmpty() && !postQuote))
+            return CURLE_OUT_OF_MEMORY;
+
+        const QByteArray url = baseUrl + encodePath(r.path);
+        curl_easy_setopt(h, CURLOPT_URL, url.constData());
+        // Upload first: switching it off would undo "no body".
+        curl_easy_setopt(h, CURLOPT_UPLOAD, long(r.upload));
+        curl_easy_setopt(h, CURLOPT_NOBODY, long(r.noBody));
+        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, curl_off_t(r.upload ? r.uploadSize : -1));
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST,
+                         r.customRequest.isEmpty() ? nullptr : r.customRequest.constData());
+        curl_easy_setopt(h, CURLOPT_QUOTE, quote.get());
+        curl_easy_setopt(h, CURLOPT_POSTQUOTE, postQuote.get());
+        curl_easy_setopt(h, CURLOPT_FTPPORT, passive ? nullptr : "-");
+
+        const long connectMs = long(std::max<qint64>(connectTimeout.count(), 1));
+        const long stallSeconds = long(std::max<qint64>(stallTimeout.count(), 1));
+        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+        curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, connectMs);
+        curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, stallSeconds);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+
+        const CURLcode rc = curl_easy_perform(h);
+
+        curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
+        curl_easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
+        talk.endCall();
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        connected =
+            curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD;
+        return rc;
+    }
+
+    // --- remote names ---
+
+    QByteArray folderPath() const
+    {
+        if (!currentDir.startsWith('/'))
+            return {};
+        return currentDir.endsWith('/') ? currentDir : currentDir + '/';
+    }
+
+    QByteArray pathOf(const QByteArray& name) const { return folderPath() + name; }
+
+    const RemoteEntry* listedEntry(const QString& name) const
+    {
+        for (const RemoteEntry& e : entries)
+            if (e.name == name)
+                return &e;
+        return nullptr;
+    }
+
+    // The bytes that name a remote file: those of the listing for a listed name.
+    std::optional<QByteArray> remoteName(const QString& name) const
+    {
+        const RemoteEntry* e = listedEntry(name);
+        const QByteArray raw = e ? e->rawName : name.toUtf8();
+        if (raw.isEmpty() || raw.endsWith('/') || hasControlCharacters(raw))
+            return std::nullopt;
+        return raw;
+    }
+
+    // --- downloads ---
+
+    Status fetch(const QByteArray& raw, qint64 expectedSize, const QString& localPath)
+    {
+        auto file = os::AtomicFile::create(localPath);
+        if (!file)
+            return tl::unexpected(file.error());
+        QString writeError;
+        sink = [&](const char* data, size_t n) {
+            const Status written = file->write(QByteArrayView(data, qsizetype(n)));
+            if (!written)
+                writeError = written.error().message;
+            return bool(written);
+        };
+        Request r;
+        r.path = pathOf(raw);
+        const CURLcode rc = perform(r);
+        sink = nullptr;
+        if (rc != CURLE_OK)
+            return fail(writeError.isEmpty() ? curlError(rc) : writeError);
+        if (expectedSize >= 0 && file->bytesWritten() != expectedSize)
+            return fail(
+                QStringLiteral("received %1 of %2 bytes").arg(file->bytesWritten()).arg(expectedSize));
+        return file->commit(os::ExistingTarget::Replace);
+    }
+
+    void joinWorker()
+    {
+        if (!worker.joinable())
+            return;
+        worker.join();
+        if (!asyncOk)
+            lastError = asyncError;
+    }
+
+    void stopWorker()
+    {
+        abort = true;
+        if (worker.joinable())
+            worker.join();
+        abort = false;
+    }
+};
+
+FtpClient::FtpClient() : m_session(std::make_unique<Session>()) {}
+
+FtpClient::~FtpClient() = default;
+
+int FtpClient::Connect()
+{
+    Session& s = *m_session;
+    Disconnect();
+    s.lastError.clear();
+    s.talk.setKeepLog(KeepSessionLog);
+    s.passive = Passive != 0;
+
+    const auto endpoint = parseHostName(HostName);
+    if (!endpoint)
+        return s.failed(endpoint.error().message);
+    const QString site = QString::fromLatin1(endpoint->host) + u':' + QString::number(endpoint->port);
+    if (hasControlCharacters(Username.toUtf8()) || hasControlCharacters(Password.toUtf8()))
+        return s.failed(QStringLiteral("Cannot connect to %1: the user name or the password holds a control "
+                                       "character")
+                            .arg(site));
+    s.baseUrl = "ftp://" + endpoint->host + ':' + QByteArray::number(endpoint->port) + '/';
+    s.talk.setPassword(Password);
+    if (!s.open(Username, Password))
+        return s.failed(QStringLiteral("Cannot connect to %1: libcurl is not available").arg(site));
+
+    Request r;
+    r.noBody = true;
+    r.quote = {QByteArrayLiteral("*FEAT"), QByteArrayLiteral("*PWD")};
+    const CURLcode rc = s.perform(r);
+    if (rc != CURLE_OK || !s.connected) {
+        const QString why = s.curlError(rc);
+        s.close();
+        return s.failed(QStringLiteral("Cannot connect to %1: %2").arg(site, why));
+    }
+    s.mlsd = false;
+    if (const Exchange* feat = s.talk.last("FEAT"); feat && feat->code == 211) {
+        const QList<QByteArray> lines = feat->reply.split('\n');
+        s.mlsd = std::any_of(lines.begin() + 1, lines.end(),
+                             [](const QByteArray& l) { return l.trimmed().toUpper().startsWith("MLST"); });
+    }
+    if (const Exchange* pwd = s.talk.last("PWD"); pwd && pwd->code == 257)
+        s.currentDir = quotedPath(pwd->reply).value_or(QByteArray());
+    return 1;
+}
+
+int FtpClient::IsConnected()
+{
+    Session& s = *m_session;
+    if (!s.asyncRunning && s.connected && !s.controlStillOpen())
+        s.connected = false;
+    return s.connected ? 1 : 0;
+}
+
+int FtpClient::Disconnect()
+{
+    m_session->talk.setKeepLog(KeepSessionLog);
+    m_session->close();
+    return 1;
+}
+
+int FtpClient::ChangeRemoteDir(const QString& folder)
+{
+    Session& s = *m_session;
+    if (!s.begin(KeepSessionLog, Passive))
+        return 0;
+    const QByteArray target = folder.toUtf8();
+    if (target.isEmpty() || hasControlCharacters(target))
+        return s.failed(QStringLiteral("\"%1\" is no remote folder name").arg(folder));
+
+    // The server resolves a relative folder from where it stands, so it first stands where
+    // this session is.
+    const bool anchored = s.currentDir.startsWith('/');
+    Request r;
+    r.noBody = true;
+    if (anchored)
+        r.quote << "*CWD " + s.currentDir;
+    r.quote << "*CWD " + target << QByteArrayLiteral("*PWD");
+    const CURLcode rc = s.perform(r);
+    if (rc != CURLE_OK)
+        return s.failed(QStringLiteral("Cannot enter %1: %2").arg(folder, s.curlError(rc)));
+    const Exchange* cwd = s.talk.last("CWD");
+    const Exchange* anchor = anchored ? s.talk.last("CWD", 1) : nullptr;
+    const bool entered = cwd && cwd->code / 100 == 2 && (!anchored || (anchor && anchor->code / 100 == 2));
+    if (!entered)
+        return s.failed(
+            QStringLiteral("Cannot enter %1: %2")
+                .arg(folder, cwd ? remoteText(cwd->reply.trimmed()) : QStringLiteral("no reply")));
+    const Exchange* pwd = s.talk.last("PWD");
+    const auto path = pwd && pwd->code == 257 ? quotedPath(pwd->reply) : std::nullopt;
+    if (path)
+        s.currentDir = *path;
+    else if (anchored)
+        return s.failed(QStringLiteral("The server did not say which folder %1 is").arg(folder));
+    s.entries.clear();
+    s.listed = false;
+    return 1;
+}
+
+QString FtpClient::GetCurrentRemoteDir() const
+{
+    return m_session->connected ? remoteText(m_session->currentDir) : QString();
+}
+
+int FtpClient::PutFile(const QString& localPath, const QString& remoteName)
+{
+    Session& s = *m_session;
+    if (!s.begin(KeepSessionLog, Passive))
+        return 0;
+    const QByteArray name = remoteName.toUtf8();
+    if (name.isEmpty() || name.endsWith('/') || hasControlCharacters(name))
+        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return s.failed(QStringLiteral("Cannot read %1: %2").arg(localPath, file.errorString()));
+
+    const QByteArray path = s.pathOf(name);
+    Request r;
+    r.path = path;
+    r.upload = true;
+    r.uploadSize = file.size();
+    r.postQuote << "*SIZE " + path;
+    s.source = &file;
+    const CURLcode rc = s.perform(r);
+    s.source = nullptr;
+    if (rc != CURLE_OK)
+        return s.failed(QStringLiteral("Cannot send %1: %2").arg(remoteName, s.curlError(rc)));
+    if (const Exchange* size = s.talk.last("SIZE"); size && size->code == 213) {
+        bool ok = false;
+        const qint64 stored = size->reply.trimmed().mid(4).trimmed().toLongLong(&ok);
+        if (ok && stored != file.size())
+            return s.failed(QStringLiteral("Cannot send %1: the server holds %2 of %3 bytes")
+                                .arg(remoteName)
+                                .arg(stored)
+                                .arg(file.size()));
+    }
+    return 1;
+}
+
+void FtpClient::ListPattern(const QString& pattern)
+{
+    Session& s = *m_session;
+    s.pattern = pattern;
+    s.entries.clear();
+    s.listed = false;
+    if (!s.begin(KeepSessionLog, Passive))
+        return;
+
+    QByteArray body;
+    s.sink = [&body](const char* data, size_t n) {
+        if (body.size() + qsizetype(n) > kMaxListingBytes)
+            return false;
+        body.append(data, qsizetype(n));
+        return true;
+    };
+    Request r;
+    r.path = s.folderPath();
+    if (s.mlsd)
+        r.customRequest = QByteArrayLiteral("MLSD");
+    const CURLcode rc = s.perform(r);
+    s.sink = nullptr;
+    if (rc != CURLE_OK) {
+        s.failed(QStringLiteral("Cannot list %1: %2").arg(remoteText(s.currentDir), s.curlError(rc)));
+        return;
+    }
+    const QString wildcard = pattern.isEmpty() ? QStringLiteral("*") : pattern;
+    for (RemoteEntry& e : parseListing(body, s.mlsd ? ListingFormat::Mlsd : ListingFormat::List))
+        if (os::windowsWildcardMatch(wildcard, e.name))
+            s.entries.append(std::move(e));
+    s.listed = true;
+}
+
+QString FtpClient::ListPattern() const
+{
+    return m_session->pattern;
+}
+
+int FtpClient::NumFilesAndDirs() const
+{
+    return m_session->listed ? int(m_session->entries.size()) : -1;
+}
+
+QString FtpClient::GetFilename(int index) const
+{
+    const auto& entries = m_session->entries;
+    return index >= 0 && index < entries.size() ? entries[index].name : QString();
+}
+
+qint64 FtpClient::GetSize(int index) const
+{
+    const auto& entries = m_session->entries;
+    return index >= 0 && index < entries.size() ? entries[index].size : -1;
+}
+
+bool FtpClient::isDirectory(int index) const
+{
+    const auto& entries = m_session->entries;
+    return index >= 0 && index < entries.size() && entries[index].isDirectory;
+}
+
+int FtpClient::GetFile(const QString& remoteName, const QString& localPath)
+{
+    Session& s = *m_session;
+    if (!s.begin(KeepSessionLog, Passive))
+        return 0;
+    const auto raw = s.remoteName(remoteName);
+    if (!raw)
+        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
+    const RemoteEntry* entry = s.listedEntry(remoteName);
+    if (const Status got = s.fetch(*raw, entry ? entry->size : -1, localPath); !got)
+        return s.failed(QStringLiteral("Cannot download %1: %2").arg(remoteName, got.error().message));
+    return 1;
+}
+
+int FtpClient::DeleteRemoteFile(const QString& remoteName)
+{
+    Session& s = *m_session;
+    if (!s.begin(KeepSessionLog, Passive))
+        return 0;
+    const auto raw = s.remoteName(remoteName);
+    if (!raw)
+        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
+    Request r;
+    r.noBody = true;
+    r.quote << "*DELE " + s.pathOf(*raw);
+    const CURLcode rc = s.perform(r);
+    if (rc != CURLE_OK)
+        return s.failed(QStringLiteral("Cannot delete %1: %2").arg(remoteName, s.curlError(rc)));
+    const Exchange* dele = s.talk.last("DELE");
+    if (!dele || dele->code / 100 != 2)
+        return s.failed(
+            QStringLiteral("Cannot delete %1: %2")
+                .arg(remoteName, dele ? remoteText(dele->reply.trimmed()) : QStringLiteral("no reply")));
+    return 1;
+}
+
+int FtpClient::AsyncGetFileStart(const QString& remoteName, const QString& localPath)
+{
+    Session& s = *m_session;
+    if (!s.begin(KeepSessionLog, Passive))
+        return 0;
+    const auto raw = s.remoteName(remoteName);
+    if (!raw)
+        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
+    const RemoteEntry* entry = s.listedEntry(remoteName);
+    const qint64 expected = entry ? entry->size : -1;
+
+    s.received = 0;
+    s.asyncOk = false;
+    s.asyncError.clear();
+    s.asyncRunning = true;
+    try {
+        s.worker = std::thread([&s, name = *raw, expected, localPath, remoteName] {
+            const Status got = s.fetch(name, expected, localPath);
+            s.asyncOk = bool(got);
+            if (!got) {
+                s.asyncError = s.talk.masked(
+                    QStringLiteral("Cannot download %1: %2").arg(remoteName, got.error().message));
+                s.talk.note(s.asyncError);
+            }
+            s.asyncRunning = false;
+        });
+    } catch (const std::system_error& e) {
+        s.asyncRunning = false;
+        return s.failed(QStringLiteral("Cannot start the download of %1: %2")
+                            .arg(remoteName, QString::fromLocal8Bit(e.what())));
+    }
+    return 1;
+}
+
+int FtpClient::AsyncFinished()
+{
+    Session& s = *m_session;
+    if (s.asyncRunning)
+        return 0;
+    s.joinWorker();
+    return 1;
+}
+
+qint64 FtpClient::AsyncBytesReceived() const
+{
+    return m_session->received;
+}
+
+bool FtpClient::asyncSucceeded() const
+{
+    return !m_session->asyncRunning && m_session->asyncOk;
+}
+
+void FtpClient::SleepMs(int milliseconds)
+{
+    os::clock().pause(std::chrono::milliseconds(std::max(milliseconds, 0)));
+}
+
+QString FtpClient::SessionLog() const
+{
+    return m_session->talk.log();
+}
+
+QString FtpClient::lastError() const
+{
+    return m_session->lastError;
+}
+
+void FtpClient::setConnectTimeout(std::chrono::milliseconds limit)
+{
+    m_session->connectTimeout = limit;
+}
+
+void FtpClient::setStallTimeout(std::chrono::seconds limit)
+{
+    m_session->stallTimeout = limit;
+}
+
+} // namespace tt::ftp

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace tt::ftp {
+
+// The FTP component of a session: one login, one control connection from Connect to
+// Disconnect, binary transfers. Operations that return a number give 1 on success and 0
+// on failure (lastError() says why); none throws. A connection that is lost is not made
+// again behind the caller's back: later operations fail until Connect is called again.
+//
+// Remote names are used exactly as given or as listed: a listed name is addressed with the
+// bytes the server sent. Names and folders holding control characters are refused, so no
+// text can add a command to the conversation.
+//
+// The conversation is kept for SessionLog when KeepSessionLog is set: commands and
+// replies, no data, and the password never (the command reads "PASS ****"). Diagnostics
+// go to the logging category "tt.transport.ftp", likewise without the password.
+//
+// One thread uses the object; the only work done elsewhere is the background download
+// started by AsyncGetFileStart, while which every other operation is refused.
+class FtpClient
+{
+public:
+    FtpClient();
+    ~FtpClient(); // ends a background download and disconnects
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
+
+    // Read by Connect. The host may carry a port ("host:port", "[v6 address]:port"); port
+    // 21 otherwise.
+    QString HostName;
+    QString Username;
+    QString Password;
+    // Record the conversation for SessionLog (read at each operation).
+    bool KeepSessionLog = false;
+    // Non-zero: passive transfers (EPSV, then PASV); 0: active ones (EPRT, then PORT, on the
+    // address of the control connection). Read at each transfer.
+    int Passive = 1;
+
+    // Logs in (closing an earlier connection first); 1 when the login succeeded. The remote
+    // folder becomes the one the server puts the user in.
+    int Connect();
+    // 1 while the control connection stands.
+    int IsConnected();
+    // Says goodbye to the server and closes the connection; always 1.
+    int Disconnect();
+
+    // Enters a folder: a name, a path, ".." or an absolute path ("/" for the top), as far
+    // as the server allows. 1 when the server entered it.
+    [[nodiscard]] int ChangeRemoteDir(const QString& folder);
+    // The current remote folder as the server names it ("/", "/in/reports"); empty when not
+    // connected.
+    QString GetCurrentRemoteDir() const;
+
+    // Uploads into the current remote folder under the remote name, replacing a file of
+    // that name. 1 only when the server confirmed the complete transfer and, where it tells
+    // the size of the stored file, that size is the local file's.
+    [[nodiscard]] int PutFile(const QString& localPath, const QString& remoteName);
+
+    // Sets the pattern and lists the current remote folder at once: the listing then holds
+    // its entries (files and folders) whose names match the Windows wildcard pattern,
+    // ignoring case (an empty pattern matches all), and stays as listed until the next
+    // pattern, folder change or disconnect.
+    void ListPattern(const QString& pattern);
+    QString ListPattern() const;
+    // Entries in the listing; -1 when the last listing failed or none was asked for.
+    int NumFilesAndDirs() const;
+    // The name of entry i (from 0) exactly as the server gave it; empty out of range.
+    QString GetFilename(int index) const;
+    // The size of entry i in bytes; -1 when unknown or out of range.
+    qint64 GetSize(int index) const;
+    bool isDirectory(int index) const;
+
+    // Downloads a file of the current remote folder to the local path (replacing a file
+    // there). The bytes go to a temporary file beside the target, which takes the final
+    // name only when the server confirmed the complete transfer and the size matches the
+    // listed size (when the listing gave one): a broken download leaves no file under the
+    // final name. The remote file stays; deleting it is DeleteRemoteFile's.
+    [[nodiscard]] int GetFile(const QString& remoteName, const QString& localPath);
+    [[nodiscard]] int DeleteRemoteFile(const QString& remoteName);
+
+    // The same download in the background: 1 when it started. AsyncFinished is 1 once it has
+    // ended (and when none was started), asyncSucceeded() tells how it ended, and
+    // AsyncBytesReceived counts the bytes received so far.
+    [[nodiscard]] int AsyncGetFileStart(const QString& remoteName, const QString& localPath);
+    int AsyncFinished();
+    qint64 AsyncBytesReceived() const;
+    bool asyncSucceeded() const;
+
+    // Pauses through the installed clock (windows keep painting).
+    void SleepMs(int milliseconds);
+
+    // The recorded conversation, one command or reply per line, each ended by CR LF.
+    QString SessionLog() const;
+
+    // Why the last operation failed; never holds the password.
+    QString lastError() const;
+
+    // Time limits: connecting and logging in, accepting the server's data connection in
+    // active mode (default 30 s); a server that does not answer a command and a transfer
+    // that moves no byte (default 60 s).
+    void setConnectTimeout(std::chrono::milliseconds limit);
+    void setStallTimeout(std::chrono::seconds limit);
+
+private:
+    struct Session;
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace tt::ftp
