@@ -1,5 +1,6 @@
 #include "communications/Startup.h"
 #include "communications/ui/OpenMainWindow.h"
+#include "communications/ui/SessionProgramsSetup.h"
 #include "platform/ui/MessageStyle.h"
 #include "platform/ui/UserInterface.h"
 #include "platform/ui/widgets/QtUserInterface.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("TavrelTran"));
     tt::ui::QtUserInterface qtUi;
     const tt::ui::ScopedUserInterface installed(qtUi);
+    tt::comm::installSessionPrograms();
 
     // Qt has taken its own options (-platform ...) out of the arguments by now.
     if (!tt::comm::startTransporter(QCoreApplication::applicationDirPath(),

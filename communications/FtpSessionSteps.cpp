@@ -1,0 +1,284 @@
+#include "communications/FtpSessionSteps.h"
+
+#include "communications/CommSession.h"
+#include "platform/core/Text.h"
+#include "platform/data/WorkArea.h"
+#include "platform/ftp/FtpClient.h"
+#include "platform/os/AtomicFile.h"
+#include "platform/os/ChildPath.h"
+#include "platform/os/Clock.h"
+#include "platform/os/FileCopy.h"
+#include "platform/serial/SerialLibrary.h"
+#include "platform/ui/UserInterface.h"
+#include "platform/zip/ZipCheck.h"
+#include "platform/zip/ZipComponent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+namespace tt::comm {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcSteps, "tt.transport.session")
+
+using serial::mspause;
+
+struct ReportKind
+{
+    const char* type;
+    const char* description;
+};
+constexpr ReportKind kReportKinds[] = {{"CR", "Confirmation"}, {"SR", "Status"}, {"WSR", "Weekly Status"}};
+
+struct ListedReport
+{
+    QString name;
+    qint64 size = -1;
+};
+
+// A name from outside as it may stand in a message: control characters shown as "?".
+QString printable(QString name)
+{
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return name;
+}
+
+QStringList pathSegments(const QString& folder)
+{
+    return folder.split(u'/', Qt::SkipEmptyParts);
+}
+
+// The local copy is complete: it exists and, when the listing told the size, has it.
+bool completeCopy(const QString& path, qint64 listedSize)
+{
+    const QFileInfo info(path);
+    return info.isFile() && (listedSize < 0 || info.size() == listedSize);
+}
+
+// Fetches one listed report; true when it arrived and counts.
+bool fetchReport(CommSession& s, const ListedReport& report, const QString& type, QString& reportText)
+{
+    // The server's name becomes a local path only as a plain name inside the InBox.
+    Result<QString> local = os::childPath(s.cInboxFolder, report.name);
+    if (local)
+        local = os::childPath(s.cInboxFolder, receivedReportName(report.name, type, os::clock().now()));
+    if (!local) {
+        const QString line = QStringLiteral("Report ") + printable(report.name) +
+                             QStringLiteral(" was skipped: its name is not a plain file name.");
+        s.UpdateLastMessage(line);
+        addLine(reportText, line);
+        return false;
+    }
+    if (s.oFTP->GetFile(report.name, *local) == 1 && completeCopy(*local, report.size)) {
+        s.UpdateLastMessage(QStringLiteral("Download of ") + *local + QStringLiteral(" complete!"));
+        s.lFilesReceived = true;
+        addLine(reportText, QStringLiteral("New report found: ") + report.name);
+        if (s.oFTP->DeleteRemoteFile(report.name) == 1)
+            s.UpdateLastMessage(report.name + QStringLiteral(" has been deleted!"));
+        return true;
+    }
+    qCInfo(lcSteps).noquote() << "Download failed:" << printable(report.name) << s.oFTP->lastError();
+    s.UpdateLastMessage(QStringLiteral("Download of ") + report.name + QStringLiteral(" FAILED!!!"));
+    addLine(reportText, QStringLiteral("Unable to download report ") + report.name);
+    return false;
+}
+
+// Appends the summary to the log in the log folder, replacing that file whole.
+void appendToLog(const QString& path, const QString& summary)
+{
+    QByteArray bytes;
+    if (QFile existing(path); existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) {
+            qCWarning(lcSteps).noquote() << "Cannot read the session log" << path << existing.errorString();
+            return;
+        }
+        bytes = existing.readAll();
+    }
+    bytes += toCp1252(summary);
+    if (Status written = os::writeFileAtomically(path, bytes); !written)
+        qCWarning(lcSteps).noquote() << "Cannot write the session log" << path << written.error().message;
+}
+
+} // namespace
+
+QList<FileToSend> filesToSend(const CommSession& session)
+{
+    QList<FileToSend> rows;
+    data::WorkArea* cursor = session.filesToSend();
+    if (!cursor || !cursor->GoTop())
+        return rows;
+    while (!cursor->Eof()) {
+        rows.append({cursor->RecNo(), trimTrailingBlanks(cursor->Field(u"cFileName").text()),
+                     cursor->Field(u"lSent").logical()});
+        if (!cursor->Skip())
+            break;
+    }
+    return rows;
+}
+
+Status markSent(CommSession& session, qint64 recno)
+{
+    data::WorkArea* cursor = session.filesToSend();
+    if (!cursor)
+        return fail(QStringLiteral("There is no list of files to send."));
+    if (Status at = cursor->Go(recno); !at)
+        return at;
+    return cursor->Replace(u"lSent", Value(true));
+}
+
+void addLine(QString& text, const QString& line)
+{
+    text += line + QStringLiteral("\r\n");
+}
+
+Result<QStringList> makeCheckedZip(CommSession& session, const QString& zipPath, const QStringList& files)
+{
+    zip::ZipComponent& zipper = *session.oZip;
+    if (zipper.NewZip(zipPath) != 1)
+        return fail(zipper.lastError());
+    QStringList added;
+    for (const QString& file : files) {
+        if (zipper.AppendFiles(file, 0) == 1)
+            added << file;
+        else
+            qCWarning(lcSteps).noquote() << "Cannot add" << file << "to" << zipPath << zipper.lastError();
+    }
+    if (added.isEmpty() || zipper.WriteZipAndClose() != 1)
+        return fail(added.isEmpty() ? QStringLiteral("No file could be added.") : zipper.lastError());
+    if (Status checked = zip::verifyEntries(zipPath, added); !checked) {
+        QFile::remove(zipPath);
+        return tl::unexpected(checked.error());
+    }
+    return added;
+}
+
+int levelsAboveLogin(const QString& currentFolder, const QString& loginFolder)
+{
+    const QStringList current = pathSegments(currentFolder);
+    const QStringList login = pathSegments(loginFolder);
+    if (current.size() >= login.size() && current.mid(0, login.size()) == login)
+        return int(current.size() - login.size());
+    return int(current.size());
+}
+
+void receiveReports(CommSession& s, const ReceiveOptions& options, QString& reportText)
+{
+    s.UpdateUserMessage(QStringLiteral("Looking for Confirmation Reports..."));
+    s.UpdateLastMessage(QString());
+    int received = 0;
+
+    if (options.climbToTop) {
+        const int levels = levelsAboveLogin(s.oFTP->GetCurrentRemoteDir(), options.loginFolder);
+        if (levels > 0) {
+            s.UpdateLastMessage(QStringLiteral("Moving to top directory..."));
+            for (int i = 0; i < levels; ++i)
+                (void)s.oFTP->ChangeRemoteDir(QStringLiteral(".."));
+        }
+    }
+    if (s.oFTP->ChangeRemoteDir(s.cFTPDownloadFolder) != 1) {
+        s.UpdateLastMessage(QStringLiteral("Unable to find Download Directory!"));
+        mspause(1000);
+        return;
+    }
+
+    for (const ReportKind& kind : kReportKinds) {
+        if (s.cancelRequested())
+            return;
+        const QString type = QString::fromLatin1(kind.type);
+        s.oFTP->ListPattern(options.customerId + QStringLiteral("*.") + type);
+        // The listing is taken whole first: downloads and deletes do not shift it.
+        QList<ListedReport> listed;
+        for (int i = 0; i < s.oFTP->NumFilesAndDirs(); ++i) {
+            if (!s.oFTP->isDirectory(i))
+                listed.append({s.oFTP->GetFilename(i), s.oFTP->GetSize(i)});
+        }
+        if (listed.isEmpty())
+            continue;
+        const QString n = QString::number(listed.size());
+        s.UpdateLastMessage(QStringLiteral("Found ") + n + QStringLiteral(" files!"));
+        mspause(1000);
+        s.UpdateUserMessage(QStringLiteral("Downloading ") + QString::fromLatin1(kind.description) +
+                            QStringLiteral(" Reports..."));
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            if (s.cancelRequested())
+                return;
+            s.UpdateLastMessage(QStringLiteral("Downloading ") + listed[i].name + u' ' +
+                                QString::number(i + 1) + QStringLiteral(" of ") + n + QStringLiteral(" ..."));
+            if (fetchReport(s, listed[i], type, reportText))
+                ++received;
+            mspause(1000);
+        }
+    }
+    if (received == 0) {
+        addLine(reportText, QStringLiteral("No Reports Found at this time!"));
+        s.lReceiveFiles = false;
+    }
+}
+
+void finishSession(CommSession& s, const QString& reportText, const EndingOptions& options)
+{
+    (void)s.Do_File_Echo(0, s.oFTP->SessionLog());
+    s.StopLogging();
+
+    const QString logHere = QDir::current().filePath(s.cLogFileName);
+    const QString logKept = QDir(s.cLogFolder).filePath(s.cLogFileName);
+    if (QFileInfo::exists(logHere)) {
+        if (Status copied = os::copyFileComplete(logHere, logKept, os::ExistingTarget::Replace))
+            QFile::remove(logHere);
+        else
+            qCWarning(lcSteps).noquote()
+                << "The session log stays in the current folder:" << copied.error().message;
+    }
+
+    QString summary;
+    QString notes;
+    const QList<FileToSend> rows = filesToSend(s);
+    if (!rows.isEmpty()) {
+        addLine(summary, QStringLiteral("The following is the status of the claim files marked to be sent:"));
+        for (const FileToSend& row : rows) {
+            addLine(summary, QStringLiteral("File: ") + row.name() + u' ' +
+                                 (row.sent ? QStringLiteral("was ") : QStringLiteral("was NOT")) +
+                                 QStringLiteral(" sent successfully"));
+            if (!row.sent || !QFileInfo::exists(row.path) || !options.putAwayFolder)
+                continue;
+            const std::optional<QString> folder = options.putAwayFolder(row);
+            if (!folder)
+                continue;
+            if (folder->isEmpty()) {
+                if (!QFile::remove(row.path))
+                    addLine(notes, QStringLiteral("Unable to delete ") + row.path + u'.');
+                continue;
+            }
+            const Result<QString> target = os::childPath(*folder, row.name());
+            Status copied = target ? os::copyFileComplete(row.path, *target, os::ExistingTarget::Replace)
+                                   : Status(tl::unexpected(target.error()));
+            if (copied && QFile::remove(row.path))
+                continue;
+            qCWarning(lcSteps).noquote()
+                << "Cannot archive" << row.path
+                << (copied ? QStringLiteral("(not deleted)") : copied.error().message);
+            addLine(notes, QStringLiteral("Unable to archive ") + row.name() +
+                               QStringLiteral("; it stays in the OutBox."));
+        }
+        addLine(summary, QString());
+    }
+    summary += notes + reportText;
+    if (s.cancelRequested())
+        addLine(summary, QStringLiteral("Session cancelled by the user."));
+    if (isBlank(summary))
+        summary = QStringLiteral("Finished!");
+
+    if (s.oStatusWindow)
+        s.oStatusWindow->discardKeystrokes();
+    (void)ui::current().messageBox(summary, ui::kButtonsOk + ui::kIconInformation, options.alertTitle);
+    appendToLog(logKept, summary);
+    s.releaseStatusWindow();
+}
+
+} // namespace tt::comm

@@ -1,0 +1,14 @@
+#include "communications/ui/SessionProgramsSetup.h"
+
+#include "communications/FtpSessionPrograms.h"
+#include "communications/ui/frmComSession.h"
+
+namespace tt::comm {
+
+void installSessionPrograms()
+{
+    installComSessionWindow();
+    registerFtpSessionPrograms();
+}
+
+} // namespace tt::comm

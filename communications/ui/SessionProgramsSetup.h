@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tt::comm {
+
+// What the program does at start for its sessions: they open frmComSession as their status
+// window, and the FTP session programs are registered under their names.
+void installSessionPrograms();
+
+} // namespace tt::comm

@@ -1,0 +1,192 @@
+#include "communications/ui/frmComSession.h"
+
+#include "libs/common/ui/ql_label.h"
+#include "libs/common/ui/ql_shape.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace tt::comm {
+
+namespace {
+
+fw::ql_label* label(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
+{
+    auto* l = new fw::ql_label(parent);
+    l->setObjectName(name);
+    l->setText(text);
+    l->setGeometry(geometry);
+    return l;
+}
+
+void boldLabel(fw::ql_label* l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+}
+
+} // namespace
+
+frmComSession::frmComSession()
+{
+    setObjectName(QStringLiteral("frmComSession"));
+    // Modeless, no maximise or minimise button. The close box stays: it asks to cancel.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+frmComSession::~frmComSession() = default;
+
+void frmComSession::createControls()
+{
+    resize(kDesignedWidth, kDesignedHeight);
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+
+    auto* outer = new fw::ql_shape(this);
+    outer->setObjectName(QStringLiteral("Shape1"));
+    outer->setGeometry(6, 6, 408, 150);
+    auto* inner = new fw::ql_shape(this);
+    inner->setObjectName(QStringLiteral("Shape2"));
+    inner->setGeometry(6, 162, 408, 42);
+
+    lblCurrentProcessCaption = label(this, QStringLiteral("lblCurrentProcessCaption"),
+                                     QStringLiteral("Current Process:"), {14, 14, 392, 18});
+    boldLabel(lblCurrentProcessCaption);
+    lblCurrentProcess = label(this, QStringLiteral("lblCurrentProcess"), {}, {24, 34, 382, 20});
+    lblLastMessageCaption = label(this, QStringLiteral("lblLastMessageCaption"),
+                                  QStringLiteral("Last Message:"), {14, 62, 392, 18});
+    boldLabel(lblLastMessageCaption);
+    lblLastMessage = label(this, QStringLiteral("lblLastMessage"), {}, {24, 82, 382, 68});
+    lblLastMessage->setWordWrap(true);
+    lblLastMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    // The text twice, offset by a pixel, for its raised look.
+    lblEscShadow = label(this, QStringLiteral("lblEscShadow"), QStringLiteral("Press ESC to Cancel"),
+                         {15, 173, 392, 20});
+    lblEsc = label(this, QStringLiteral("lblEsc"), QStringLiteral("Press ESC to Cancel"), {14, 172, 392, 20});
+    for (fw::ql_label* l : {lblEscShadow, lblEsc}) {
+        l->setAlignment(Qt::AlignCenter);
+        boldLabel(l);
+    }
+    QPalette shadow = lblEscShadow->palette();
+    shadow.setColor(QPalette::WindowText, Qt::white);
+    lblEscShadow->setPalette(shadow);
+
+    // Three framework labels that carry no content.
+    for (int i = 1; i <= 3; ++i) {
+        fw::ql_label* empty = label(this, QStringLiteral("Ql_label%1").arg(i), {}, {0, 0, 0, 0});
+        empty->hide();
+    }
+}
+
+bool frmComSession::Init(std::optional<int> consoleId)
+{
+    (void)consoleId;
+    lblCurrentProcess->clear();
+    lblLastMessage->clear();
+    return true;
+}
+
+void frmComSession::setCurrentProcess(const QString& text)
+{
+    lblCurrentProcess->setText(text);
+    lblCurrentProcess->repaint();
+}
+
+void frmComSession::setLastMessage(const QString& text)
+{
+    lblLastMessage->setText(text);
+    lblLastMessage->repaint();
+}
+
+void frmComSession::requestCancel()
+{
+    *m_cancelRequested = true;
+}
+
+void frmComSession::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape)
+        requestCancel();
+    e->accept();
+}
+
+void frmComSession::closeEvent(QCloseEvent* e)
+{
+    requestCancel();
+    std_ql_form::closeEvent(e);
+}
+
+void ComSessionStatusWindow::setCaption(const QString& caption)
+{
+    if (m_window)
+        m_window->setWindowTitle(caption);
+}
+
+void ComSessionStatusWindow::setCurrentProcess(const QString& text)
+{
+    if (m_window)
+        m_window->setCurrentProcess(text);
+}
+
+void ComSessionStatusWindow::setLastMessage(const QString& text)
+{
+    if (m_window)
+        m_window->setLastMessage(text);
+}
+
+QString ComSessionStatusWindow::currentProcess() const
+{
+    return m_window ? m_window->lblCurrentProcess->text() : QString();
+}
+
+QString ComSessionStatusWindow::lastMessage() const
+{
+    return m_window ? m_window->lblLastMessage->text() : QString();
+}
+
+bool ComSessionStatusWindow::cancelRequested() const
+{
+    return *m_cancel;
+}
+
+void ComSessionStatusWindow::discardKeystrokes()
+{
+    // Keys still queued reach the window now, which drops them.
+    if (m_window && QCoreApplication::instance())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+void ComSessionStatusWindow::release()
+{
+    if (!m_window)
+        return;
+    m_window->Release();
+    m_window.clear();
+}
+
+std::unique_ptr<SessionStatusWindow> openComSessionWindow()
+{
+    frmComSession* window = fw::base_form::open<frmComSession>(std::nullopt);
+    if (!window)
+        return nullptr;
+    window->raise();
+    window->activateWindow();
+    window->setFocus();
+    return std::make_unique<ComSessionStatusWindow>(window);
+}
+
+void installComSessionWindow()
+{
+    (void)setSessionStatusWindowFactory(&openComSessionWindow);
+}
+
+} // namespace tt::comm

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "communications/ClaimsFolderTree.h"
+#include "communications/SessionPrograms.h"
+#include "communications/SessionStatusWindow.h"
+#include "communications/TavrelTransCore.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Process.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/ScriptedUi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+namespace tt::test {
+
+inline QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The files of a folder (hidden ones too), sorted.
+inline QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A clearinghouse's FTP server on loopback with a temporary root: pyftpdlib, with faults on
+// request. Its events (see session_ftp_server.py) are read with events().
+class FtpTestServer
+{
+public:
+    struct Faults
+    {
+        QStringList failStor;     // 550 to every STOR of these names
+        QStringList failStorOnce; // 550 to the first STOR of these names
+        QStringList dropRetr;     // the session closed halfway through RETR of these names
+        QStringList fakeEntries;  // listed in every folder as well
+    };
+
+    static inline const QString kUser = QStringLiteral("practice");
+    static inline const QString kPassword = QStringLiteral("S3cret-Pw!");
+
+    explicit FtpTestServer(const Faults& faults = {})
+    {
+        QStringList arguments{sourceDir() + QStringLiteral("/tests/communications/session_ftp_server.py"),
+                              QStringLiteral("--root"),
+                              m_root.path(),
+                              QStringLiteral("--user"),
+                              kUser,
+                              QStringLiteral("--password"),
+                              kPassword};
+        const auto add = [&](const char* option, const QStringList& names) {
+            for (const QString& n : names)
+                arguments << QString::fromLatin1(option) << n;
+        };
+        add("--fail-stor", faults.failStor);
+        add("--fail-stor-once", faults.failStorOnce);
+        add("--drop-retr", faults.dropRetr);
+        add("--fake-entry", faults.fakeEntries);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
+        if (!m_process.waitForStarted(10000))
+            return;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        const QByteArray first = m_process.readLine().trimmed();
+        if (first.startsWith("PORT "))
+            m_port = first.mid(5).toInt();
+    }
+    ~FtpTestServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    bool running() const { return m_port > 0; }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString root() const { return m_root.path(); }
+    QString file(const QString& relative) const { return m_root.path() + u'/' + relative; }
+    void mkdir(const QString& relative) const { QDir().mkpath(file(relative)); }
+
+    // Every event line so far.
+    QStringList events()
+    {
+        while (m_process.waitForReadyRead(200)) {
+        }
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output.split(u'\n', Qt::SkipEmptyParts);
+    }
+    QStringList eventsStartingWith(const QString& head)
+    {
+        return events().filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(head)));
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_output;
+};
+
+// A loopback port nothing listens on.
+int closedPort();
+
+// The status window of the tests: every text it was given, in order, and a cancel that a
+// test asks for when a given text appears.
+struct StatusRecord
+{
+    QString caption;
+    QStringList current;
+    QStringList last;
+    int opened = 0;
+    int released = 0;
+    bool cancelled = false;
+    std::function<bool(const QString& text)> cancelWhen; // looked at for each text set
+};
+
+class RecordingStatusWindow : public comm::SessionStatusWindow
+{
+public:
+    explicit RecordingStatusWindow(StatusRecord& record) : m_record(record) { ++m_record.opened; }
+    void setCaption(const QString& caption) override { m_record.caption = caption; }
+    void setCurrentProcess(const QString& text) override
+    {
+        m_record.current << text;
+        look(text);
+    }
+    void setLastMessage(const QString& text) override
+    {
+        m_record.last << text;
+        look(text);
+    }
+    QString currentProcess() const override { return m_record.current.value(m_record.current.size() - 1); }
+    QString lastMessage() const override { return m_record.last.value(m_record.last.size() - 1); }
+    bool cancelRequested() const override { return m_record.cancelled; }
+    void discardKeystrokes() override {}
+    void release() override { ++m_record.released; }
+
+private:
+    void look(const QString& text)
+    {
+        if (m_record.cancelWhen && m_record.cancelWhen(text))
+            m_record.cancelled = true;
+    }
+    StatusRecord& m_record;
+};
+
+// A generated GnuPG key pair of the clearinghouse in a temporary home.
+class GpgHome
+{
+public:
+    GpgHome();
+    ~GpgHome();
+    QString path() const { return m_home.path(); }
+    bool ready() const { return m_ready; }
+    // gpg with this home, batch mode; the result of the run.
+    bool gpg(QStringList arguments, QString* errors = nullptr) const;
+
+private:
+    QTemporaryDir m_home;
+    bool m_ready = false;
+};
+
+// Decrypts an ".EF" file with the openssl command line: AES-128-CBC, the key the MD5 of the
+// pass phrase, the installation's initialisation vector, hexadecimal cipher text, blank
+// padding removed.
+QByteArray decryptEfWithOpenssl(const QString& efPath, const QString& passPhrase, const QString& ivHex);
+
+// One session program run in a temporary program folder, with an instant clock, scripted
+// dialogs and a recording status window, against a clearinghouse folder tree.
+class SessionFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file in the OutBox; its full path.
+    QString outBoxFile(const QString& name, const QByteArray& bytes = QByteArrayLiteral("ISA*00*~\r\n"));
+    // The arguments for the server, nothing to send, no reports asked for.
+    comm::FtpSessionArgs argsFor(const QString& host) const;
+    // Runs a program; the summary it showed (one message box is expected).
+    QString run(const QString& program, const comm::FtpSessionArgs& args, const QString& alertTitle);
+    // The one session log in the log folder.
+    QString sessionLog() const;
+
+    static inline const QString kCustomerId = QStringLiteral("1234");
+
+    ProgramFolder m_folder;
+    os::InstantClock m_clock;
+    os::ScopedClock m_installedClock{m_clock};
+    std::unique_ptr<ScriptedUi> m_ui;
+    std::unique_ptr<comm::TavrelTransCore> m_core;
+    comm::ClaimsFolderTree m_tree;
+    StatusRecord m_status;
+    comm::SessionStatusWindowFactory m_previousFactory;
+};
+
+} // namespace tt::test
