@@ -103,12 +103,12 @@ TEST(TransporterDatabase, FirstUseCreatesItWithTheInstalledRowsAndLaterUseChange
             ASSERT_TRUE(found);
             EXPECT_TRUE(*found) << category;
         }
-        data::WorkArea& spec = o.table("SpecCodes");
+        data::WorkArea& specialties = o.table("SpecCodes");
         bool dental = false, medical = false;
-        ASSERT_TRUE(spec.GoTop());
-        for (; !spec.Eof(); (void)spec.Skip()) {
-            (spec.Field(u"SPECTYPE").text() == QStringLiteral("D") ? dental : medical) = true;
-            EXPECT_EQ(spec.Field(u"TAXONOMYCODE").text().size(), 10);
+        ASSERT_TRUE(specialties.GoTop());
+        for (; !specialties.Eof(); (void)specialties.Skip()) {
+            (specialties.Field(u"SPECTYPE").text() == QStringLiteral("D") ? dental : medical) = true;
+            EXPECT_EQ(specialties.Field(u"TAXONOMYCODE").text().size(), 10);
         }
         EXPECT_TRUE(dental && medical);
         EXPECT_GE(countRows(o.table("States")), 50);
