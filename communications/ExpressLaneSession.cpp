@@ -2,15 +2,12 @@
 
 #include "communications/CommSession.h"
 #include "communications/FtpSessionSteps.h"
-#include "communications/TavrelTransCore.h"
 #include "communications/TransportNames.h"
-#include "platform/core/Text.h"
 #include "platform/ftp/FtpClient.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/ChildPath.h"
 #include "platform/os/Clock.h"
 #include "platform/serial/SerialLibrary.h"
-#include "platform/ui/UserInterface.h"
 #include "programs/common/ProcManager.h"
 
 #include <QDir>
@@ -49,7 +46,6 @@ private:
     // Uploads a checked zip; true when the server took all of it. The zip is deleted after.
     bool uploadZip(const QString& zipPath);
     void deleteZip(const QString& zipPath);
-    void putAway();
 
     CM_Comm_Session& s;
     const FtpSessionArgs& a;
@@ -68,58 +64,29 @@ void ExpressLaneRun::run()
         if (Status written = os::writeFileAtomically(m_flagFile, finishedFlagText()); !written)
             qCWarning(lcExpressLane).noquote() << "Cannot write the flag file:" << written.error().message;
     }
-    if (Status listed = s.GetFilesToSend(); !listed)
-        qCWarning(lcExpressLane).noquote() << "Cannot list the files to send:" << listed.error().message;
-
-    const bool testing = !s.lSendFiles && !s.lReceiveFiles;
-    if (testing)
-        addLine(m_report, QStringLiteral("Communications with ") + kTitle + QStringLiteral(" were tested!"));
+    AttemptSteps steps;
+    steps.testing = openSession(s, kTitle, 1, m_report);
     for (const FileToSend& row : filesToSend(s))
         ++(isClaim(row) ? m_claims : m_images);
 
     ftp::FtpClient& ftp = *s.oFTP;
-    ftp.HostName = s.cFTPSite;
-    ftp.Username = s.cUserName;
-    ftp.Password = s.cPassword;
-    ftp.KeepSessionLog = true;
-    ftp.Passive = 1;
-    (void)s.StartLogging(s.cLogFileName);
-
-    while (s.nAttempt <= s.nCommSessionAttempts && !s.cancelRequested()) {
-        if (ftp.IsConnected() == 1)
-            ftp.Disconnect();
-        s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
-        s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
-        mspause(1000);
+    steps.connect = [&ftp] {
         (void)ftp.Connect();
         mspause(2000);
-        if (ftp.IsConnected() == 1) {
-            if (testing)
-                addLine(m_report, QStringLiteral("Connection was established on attempt # ") +
-                                      QString::number(s.nAttempt));
-            s.UpdateUserMessage(QStringLiteral("Successfully Connected!"));
-            mspause(1000);
-            if (s.lSendFiles && !s.cancelRequested())
-                sendFiles();
-            if (s.lReceiveFiles && !s.cancelRequested())
-                receiveReports(s, {a.tcCustomerId, false, {}}, m_report);
+        return ftp.IsConnected() == 1;
+    };
+    steps.sendFiles = [this] { sendFiles(); };
+    steps.allSent = [this] {
+        int claimsSent = 0;
+        int imagesSent = 0;
+        for (const FileToSend& row : filesToSend(s)) {
+            if (row.sent)
+                ++(isClaim(row) ? claimsSent : imagesSent);
         }
-        ++s.nAttempt;
-        if (s.lSendFiles) {
-            int claimsSent = 0;
-            int imagesSent = 0;
-            for (const FileToSend& row : filesToSend(s)) {
-                if (row.sent)
-                    ++(isClaim(row) ? claimsSent : imagesSent);
-            }
-            if (claimsSent == m_claims && imagesSent == m_images)
-                s.lSendFiles = false;
-        }
-        if (s.lReceiveFiles && s.lFilesReceived)
-            s.lReceiveFiles = false;
-        if (!s.lSendFiles && !s.lReceiveFiles)
-            break;
-    }
+        return claimsSent == m_claims && imagesSent == m_images;
+    };
+    steps.receiving = {a.tcCustomerId, false, {}};
+    makeAttempts(s, steps, m_report);
 
     const QList<FileToSend> rows = filesToSend(s);
     const bool anySent = std::any_of(rows.cbegin(), rows.cend(), [](const FileToSend& r) { return r.sent; });
@@ -132,7 +99,7 @@ void ExpressLaneRun::run()
     ftp.Disconnect();
 
     EndingOptions ending;
-    ending.alertTitle = kTitle + QStringLiteral(" Communications Alert!");
+    ending.alertTitle = alertTitle(kTitle);
     ending.putAwayFolder = [this](const FileToSend& row) -> std::optional<QString> {
         if (isClaim(row))
             return a.tlArchiveClaims ? a.tcClaimsArchiveFolder : QString();
@@ -143,12 +110,8 @@ void ExpressLaneRun::run()
 
 void ExpressLaneRun::sendFiles()
 {
-    s.UpdateUserMessage(QStringLiteral("Sending Claim Files..."));
-    if (s.oFTP->ChangeRemoteDir(s.cFTPUploadFolder) != 1) {
-        s.UpdateLastMessage(QStringLiteral("Unable to find Upload Directory!"));
-        mspause(1000);
+    if (!enterUploadFolder(s))
         return;
-    }
     m_uploadFolder = s.oFTP->GetCurrentRemoteDir();
     for (const FileToSend& row : filesToSend(s)) {
         if (s.cancelRequested())
@@ -167,16 +130,12 @@ void ExpressLaneRun::sendClaim(const FileToSend& row)
     const Result<QStringList> zipped = makeCheckedZip(s, zipPath, {row.path});
     if (!zipped) {
         qCWarning(lcExpressLane).noquote() << "Cannot zip" << row.path << zipped.error().message;
-        const QString line = QStringLiteral("Unable to Zip ") + row.name();
-        s.UpdateLastMessage(line);
-        addLine(m_report, line);
+        tellAndReport(s, m_report, QStringLiteral("Unable to Zip ") + row.name());
         mspause(1000);
         return;
     }
     if (uploadZip(zipPath)) {
-        if (Status marked = markSent(s, row.recno); !marked)
-            qCWarning(lcExpressLane).noquote()
-                << "Cannot mark" << row.path << "sent:" << marked.error().message;
+        markSent(s, row);
         s.lFilesSent = true;
     }
     deleteZip(zipPath);
@@ -202,19 +161,14 @@ void ExpressLaneRun::sendImages()
         zipPath ? makeCheckedZip(s, *zipPath, paths) : Result<QStringList>(tl::unexpected(zipPath.error()));
     if (!zipped) {
         qCWarning(lcExpressLane).noquote() << "Cannot zip the images:" << zipped.error().message;
-        const QString line = QStringLiteral("Unable to Zip ") + zipName;
-        s.UpdateLastMessage(line);
-        addLine(m_report, line);
+        tellAndReport(s, m_report, QStringLiteral("Unable to Zip ") + zipName);
         mspause(1000);
         return;
     }
     if (uploadZip(*zipPath)) {
         for (const FileToSend& row : unsent) {
-            if (!zipped->contains(row.path))
-                continue;
-            if (Status marked = markSent(s, row.recno); !marked)
-                qCWarning(lcExpressLane).noquote()
-                    << "Cannot mark" << row.path << "sent:" << marked.error().message;
+            if (zipped->contains(row.path))
+                markSent(s, row);
         }
         s.lFilesSent = true;
     }
@@ -223,14 +177,9 @@ void ExpressLaneRun::sendImages()
 
 bool ExpressLaneRun::uploadZip(const QString& zipPath)
 {
-    const QString name = fileNameOf(zipPath);
-    s.UpdateLastMessage(QStringLiteral("Sending ") + name + QStringLiteral(" ..."));
+    s.UpdateLastMessage(QStringLiteral("Sending ") + fileNameOf(zipPath) + QStringLiteral(" ..."));
     mspause(1000);
-    const bool sent = s.oFTP->PutFile(zipPath, name) == 1;
-    s.UpdateLastMessage(sent ? QStringLiteral("File Transfer was Successful!")
-                             : QStringLiteral("File Transfer WAS NOT Successful!"));
-    if (!sent)
-        qCInfo(lcExpressLane).noquote() << "Upload failed:" << name << s.oFTP->lastError();
+    const bool sent = uploadFile(s, zipPath);
     mspause(1000);
     return sent;
 }
@@ -249,26 +198,8 @@ void emsftpsession2(const FtpSessionArgs& args, SessionContext& context)
     ProcedureModules::add(QStringLiteral("pgpprocs"));
     ProcedureModules::add(QStringLiteral("commsession"));
 
-    auto made = CommSession::create<CM_Comm_Session>(
-        QStringLiteral("FTP"), kTitle + QStringLiteral(" - FTP Session"), context.core.session());
-    if (!made) {
-        (void)ui::current().messageBox(made.error().message, ui::kButtonsOk + ui::kIconStop,
-                                       kTitle + QStringLiteral(" Communications Alert!"));
-        return;
-    }
-    CM_Comm_Session& s = **made;
-    s.cFTPSite = args.tcFTPSite;
-    s.cFTPUploadFolder = args.tcFTPUploadFolder;
-    s.cFTPDownloadFolder = args.tcFTPDownloadFolder;
-    s.cUserName = trimBlanks(args.tcUserName);
-    s.cPassword = trimBlanks(args.tcPassword);
-    s.lSendFiles = false;
-    s.lReceiveFiles = args.tlReceiveFiles;
-    s.oFiles = args.toFiles;
-    s.oXRays = args.toXRayFiles;
-    s.cInboxFolder = args.tcInboxFolder;
-    s.cLogFolder = args.tcLogFolder;
-    ExpressLaneRun(s, args).run();
+    if (const std::unique_ptr<CM_Comm_Session> session = newFtpSession(args, context, kTitle))
+        ExpressLaneRun(*session, args).run();
 }
 
 } // namespace tt::comm

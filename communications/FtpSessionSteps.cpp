@@ -1,6 +1,8 @@
 #include "communications/FtpSessionSteps.h"
 
 #include "communications/CommSession.h"
+#include "communications/SessionPrograms.h"
+#include "communications/TavrelTransCore.h"
 #include "platform/core/Text.h"
 #include "platform/data/WorkArea.h"
 #include "platform/ftp/FtpClient.h"
@@ -69,10 +71,9 @@ bool fetchReport(CommSession& s, const ListedReport& report, const QString& type
     if (local)
         local = os::childPath(s.cInboxFolder, receivedReportName(report.name, type, os::clock().now()));
     if (!local) {
-        const QString line = QStringLiteral("Report ") + printable(report.name) +
-                             QStringLiteral(" was skipped: its name is not a plain file name.");
-        s.UpdateLastMessage(line);
-        addLine(reportText, line);
+        tellAndReport(s, reportText,
+                      QStringLiteral("Report ") + printable(report.name) +
+                          QStringLiteral(" was skipped: its name is not a plain file name."));
         return false;
     }
     if (s.oFTP->GetFile(report.name, *local) == 1 && completeCopy(*local, report.size)) {
@@ -87,6 +88,16 @@ bool fetchReport(CommSession& s, const ListedReport& report, const QString& type
     s.UpdateLastMessage(QStringLiteral("Download of ") + report.name + QStringLiteral(" FAILED!!!"));
     addLine(reportText, QStringLiteral("Unable to download report ") + report.name);
     return false;
+}
+
+Status setSent(CommSession& session, qint64 recno)
+{
+    data::WorkArea* cursor = session.filesToSend();
+    if (!cursor)
+        return fail(QStringLiteral("There is no list of files to send."));
+    if (Status at = cursor->Go(recno); !at)
+        return at;
+    return cursor->Replace(u"lSent", Value(true));
 }
 
 // Appends the summary to the log in the log folder, replacing that file whole.
@@ -107,6 +118,54 @@ void appendToLog(const QString& path, const QString& summary)
 
 } // namespace
 
+QString alertTitle(const QString& title)
+{
+    return title + QStringLiteral(" Communications Alert!");
+}
+
+std::unique_ptr<CM_Comm_Session> newFtpSession(const FtpSessionArgs& args, SessionContext& context,
+                                               const QString& title)
+{
+    auto made = CommSession::create<CM_Comm_Session>(
+        QStringLiteral("FTP"), title + QStringLiteral(" - FTP Session"), context.core.session());
+    if (!made) {
+        (void)ui::current().messageBox(made.error().message, ui::kButtonsOk + ui::kIconStop,
+                                       alertTitle(title));
+        return nullptr;
+    }
+    CM_Comm_Session& s = **made;
+    s.cFTPSite = args.tcFTPSite;
+    s.cFTPUploadFolder = args.tcFTPUploadFolder;
+    s.cFTPDownloadFolder = args.tcFTPDownloadFolder;
+    s.cUserName = trimBlanks(args.tcUserName);
+    s.cPassword = trimBlanks(args.tcPassword);
+    s.lSendFiles = false;
+    s.lReceiveFiles = args.tlReceiveFiles;
+    s.oFiles = args.toFiles;
+    s.oXRays = args.toXRayFiles;
+    s.cInboxFolder = args.tcInboxFolder;
+    s.cLogFolder = args.tcLogFolder;
+    return std::move(*made);
+}
+
+bool openSession(CommSession& s, const QString& title, int passive, QString& reportText)
+{
+    if (Status listed = s.GetFilesToSend(); !listed)
+        qCWarning(lcSteps).noquote() << "Cannot list the files to send:" << listed.error().message;
+    const bool testing = !s.lSendFiles && !s.lReceiveFiles;
+    if (testing)
+        addLine(reportText, QStringLiteral("Communications with ") + title + QStringLiteral(" were tested!"));
+
+    ftp::FtpClient& ftp = *s.oFTP;
+    ftp.HostName = s.cFTPSite;
+    ftp.Username = s.cUserName;
+    ftp.Password = s.cPassword;
+    ftp.KeepSessionLog = true;
+    ftp.Passive = passive;
+    (void)s.StartLogging(s.cLogFileName);
+    return testing;
+}
+
 QList<FileToSend> filesToSend(const CommSession& session)
 {
     QList<FileToSend> rows;
@@ -122,19 +181,42 @@ QList<FileToSend> filesToSend(const CommSession& session)
     return rows;
 }
 
-Status markSent(CommSession& session, qint64 recno)
+void markSent(CommSession& session, const FileToSend& row)
 {
-    data::WorkArea* cursor = session.filesToSend();
-    if (!cursor)
-        return fail(QStringLiteral("There is no list of files to send."));
-    if (Status at = cursor->Go(recno); !at)
-        return at;
-    return cursor->Replace(u"lSent", Value(true));
+    if (Status marked = setSent(session, row.recno); !marked)
+        qCWarning(lcSteps).noquote() << "Cannot mark" << row.path << "sent:" << marked.error().message;
 }
 
 void addLine(QString& text, const QString& line)
 {
     text += line + QStringLiteral("\r\n");
+}
+
+void tellAndReport(CommSession& session, QString& reportText, const QString& line)
+{
+    session.UpdateLastMessage(line);
+    addLine(reportText, line);
+}
+
+bool enterUploadFolder(CommSession& s)
+{
+    s.UpdateUserMessage(QStringLiteral("Sending Claim Files..."));
+    if (s.oFTP->ChangeRemoteDir(s.cFTPUploadFolder) == 1)
+        return true;
+    s.UpdateLastMessage(QStringLiteral("Unable to find Upload Directory!"));
+    mspause(1000);
+    return false;
+}
+
+bool uploadFile(CommSession& s, const QString& localPath)
+{
+    const QString name = fileNameOf(localPath);
+    const bool sent = s.oFTP->PutFile(localPath, name) == 1;
+    s.UpdateLastMessage(sent ? QStringLiteral("File Transfer was Successful!")
+                             : QStringLiteral("File Transfer WAS NOT Successful!"));
+    if (!sent)
+        qCInfo(lcSteps).noquote() << "Upload failed:" << name << s.oFTP->lastError();
+    return sent;
 }
 
 Result<QStringList> makeCheckedZip(CommSession& session, const QString& zipPath, const QStringList& files)
@@ -218,6 +300,38 @@ void receiveReports(CommSession& s, const ReceiveOptions& options, QString& repo
     if (received == 0) {
         addLine(reportText, QStringLiteral("No Reports Found at this time!"));
         s.lReceiveFiles = false;
+    }
+}
+
+void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText)
+{
+    ftp::FtpClient& ftp = *s.oFTP;
+    ReceiveOptions receiving = steps.receiving;
+    while (s.nAttempt <= s.nCommSessionAttempts && !s.cancelRequested()) {
+        if (ftp.IsConnected() == 1)
+            ftp.Disconnect();
+        s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
+        s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
+        mspause(1000);
+        if (steps.connect()) {
+            receiving.loginFolder = ftp.GetCurrentRemoteDir();
+            if (steps.testing)
+                addLine(reportText, QStringLiteral("Connection was established on attempt # ") +
+                                        QString::number(s.nAttempt));
+            s.UpdateUserMessage(QStringLiteral("Successfully Connected!"));
+            mspause(1000);
+            if (s.lSendFiles && !s.cancelRequested())
+                steps.sendFiles();
+            if (s.lReceiveFiles && !s.cancelRequested())
+                receiveReports(s, receiving, reportText);
+        }
+        ++s.nAttempt;
+        if (s.lSendFiles && steps.allSent())
+            s.lSendFiles = false;
+        if (s.lReceiveFiles && s.lFilesReceived)
+            s.lReceiveFiles = false;
+        if (!s.lSendFiles && !s.lReceiveFiles)
+            break;
     }
 }
 

@@ -2,12 +2,10 @@
 
 #include "communications/CommSession.h"
 #include "communications/FtpSessionSteps.h"
-#include "communications/TavrelTransCore.h"
 #include "communications/TransportNames.h"
 #include "platform/core/Text.h"
 #include "platform/ftp/FtpClient.h"
 #include "platform/serial/SerialLibrary.h"
-#include "platform/ui/UserInterface.h"
 #include "programs/common/Globals.h"
 #include "programs/common/KRTCrypt.h"
 #include "programs/common/PGPHandler.h"
@@ -17,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+
+#include <algorithm>
 
 namespace tt::comm {
 
@@ -72,63 +72,28 @@ private:
     const FtpSessionArgs& a;
     QString m_report;
     bool m_gnupg = false;
-    QString m_loginFolder;
 };
 
 void VidoraRun::run()
 {
     const Value ini(folders().gcIniFileName);
     m_gnupg = beginsWith(readSetting(keys::Pgp, ini), QStringLiteral("Y"), Qt::CaseInsensitive);
-    if (Status listed = s.GetFilesToSend(); !listed)
-        qCWarning(lcVidora).noquote() << "Cannot list the files to send:" << listed.error().message;
-
-    const bool testing = !s.lSendFiles && !s.lReceiveFiles;
-    if (testing)
-        addLine(m_report, QStringLiteral("Communications with ") + kTitle + QStringLiteral(" were tested!"));
+    AttemptSteps steps;
+    steps.testing = openSession(s, kTitle, leadingNumber(readSetting(keys::Passive, ini)), m_report);
 
     ftp::FtpClient& ftp = *s.oFTP;
-    ftp.HostName = s.cFTPSite;
-    ftp.Username = s.cUserName;
-    ftp.Password = s.cPassword;
-    ftp.KeepSessionLog = true;
-    ftp.Passive = leadingNumber(readSetting(keys::Passive, ini));
-    (void)s.StartLogging(s.cLogFileName);
-
-    bool connected = false;
-    while (s.nAttempt <= s.nCommSessionAttempts && !s.cancelRequested()) {
-        if (connected)
-            ftp.Disconnect();
-        s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
-        s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
-        mspause(1000);
-        if (ftp.Connect() == 1) {
-            connected = true;
-            m_loginFolder = ftp.GetCurrentRemoteDir();
-            if (testing)
-                addLine(m_report, QStringLiteral("Connection was established on attempt # ") +
-                                      QString::number(s.nAttempt));
-            s.UpdateUserMessage(QStringLiteral("Successfully Connected!"));
-            mspause(1000);
-            if (s.lSendFiles && !s.cancelRequested())
-                sendClaims();
-            if (s.lReceiveFiles && !s.cancelRequested())
-                receiveReports(s, {a.tcCustomerId, true, m_loginFolder}, m_report);
-        }
-        ++s.nAttempt;
-        if (s.lSendFiles) {
-            const QList<FileToSend> rows = filesToSend(s);
-            if (std::all_of(rows.cbegin(), rows.cend(), [](const FileToSend& r) { return r.sent; }))
-                s.lSendFiles = false;
-        }
-        if (s.lReceiveFiles && s.lFilesReceived)
-            s.lReceiveFiles = false;
-        if (!s.lSendFiles && !s.lReceiveFiles)
-            break;
-    }
+    steps.connect = [&ftp] { return ftp.Connect() == 1; };
+    steps.sendFiles = [this] { sendClaims(); };
+    steps.allSent = [this] {
+        const QList<FileToSend> rows = filesToSend(s);
+        return std::all_of(rows.cbegin(), rows.cend(), [](const FileToSend& r) { return r.sent; });
+    };
+    steps.receiving = {a.tcCustomerId, true, {}};
+    makeAttempts(s, steps, m_report);
     ftp.Disconnect();
 
     EndingOptions ending;
-    ending.alertTitle = kTitle + QStringLiteral(" Communications Alert!");
+    ending.alertTitle = alertTitle(kTitle);
     ending.putAwayFolder = [this](const FileToSend& row) -> std::optional<QString> {
         if (isClaimFile(row))
             return a.tcClaimsArchiveFolder;
@@ -139,12 +104,8 @@ void VidoraRun::run()
 
 void VidoraRun::sendClaims()
 {
-    s.UpdateUserMessage(QStringLiteral("Sending Claim Files..."));
-    if (s.oFTP->ChangeRemoteDir(s.cFTPUploadFolder) != 1) {
-        s.UpdateLastMessage(QStringLiteral("Unable to find Upload Directory!"));
-        mspause(1000);
+    if (!enterUploadFolder(s))
         return;
-    }
     for (const FileToSend& row : filesToSend(s)) {
         if (s.cancelRequested())
             return;
@@ -178,8 +139,7 @@ std::optional<QString> VidoraRun::encrypt(const FileToSend& row)
             message = QStringLiteral("UNABLE TO CREATE FILE: ") + target;
             QFile::remove(target);
         }
-        s.UpdateLastMessage(message);
-        addLine(m_report, message);
+        tellAndReport(s, m_report, message);
         return std::nullopt;
     }
     const QString target = aesUploadPath(row.path);
@@ -193,22 +153,15 @@ std::optional<QString> VidoraRun::encrypt(const FileToSend& row)
     if (made)
         return target;
     QFile::remove(target);
-    const QString line = QStringLiteral("Unable to Encrypt ") + row.name();
-    s.UpdateLastMessage(line);
-    addLine(m_report, line);
+    tellAndReport(s, m_report, QStringLiteral("Unable to Encrypt ") + row.name());
     return std::nullopt;
 }
 
 void VidoraRun::upload(const FileToSend& row, const QString& encrypted)
 {
-    if (s.oFTP->PutFile(encrypted, fileNameOf(encrypted)) == 1) {
-        s.UpdateLastMessage(QStringLiteral("File Transfer was Successful!"));
-        if (Status marked = markSent(s, row.recno); !marked)
-            qCWarning(lcVidora).noquote() << "Cannot mark" << row.path << "sent:" << marked.error().message;
+    if (uploadFile(s, encrypted)) {
+        markSent(s, row);
         s.lFilesSent = true;
-    } else {
-        qCInfo(lcVidora).noquote() << "Upload failed:" << fileNameOf(encrypted) << s.oFTP->lastError();
-        s.UpdateLastMessage(QStringLiteral("File Transfer WAS NOT Successful!"));
     }
     if (!QFile::remove(encrypted))
         qCWarning(lcVidora).noquote() << "Cannot delete the encrypted copy" << encrypted;
@@ -222,26 +175,8 @@ void cmftpsession2(const FtpSessionArgs& args, SessionContext& context)
     procs.AddProcFile(QStringLiteral("pgpprocs"));
     procs.AddProcFile(QStringLiteral("commsession"));
 
-    auto made = CommSession::create<CM_Comm_Session>(
-        QStringLiteral("FTP"), kTitle + QStringLiteral(" - FTP Session"), context.core.session());
-    if (!made) {
-        (void)ui::current().messageBox(made.error().message, ui::kButtonsOk + ui::kIconStop,
-                                       kTitle + QStringLiteral(" Communications Alert!"));
-        return;
-    }
-    CM_Comm_Session& s = **made;
-    s.cUserName = trimBlanks(args.tcUserName);
-    s.cPassword = trimBlanks(args.tcPassword);
-    s.cFTPSite = args.tcFTPSite;
-    s.cFTPUploadFolder = args.tcFTPUploadFolder;
-    s.cFTPDownloadFolder = args.tcFTPDownloadFolder;
-    s.lSendFiles = false;
-    s.lReceiveFiles = args.tlReceiveFiles;
-    s.oFiles = args.toFiles;
-    s.oXRays = args.toXRayFiles;
-    s.cInboxFolder = args.tcInboxFolder;
-    s.cLogFolder = args.tcLogFolder;
-    VidoraRun(s, args).run();
+    if (const std::unique_ptr<CM_Comm_Session> session = newFtpSession(args, context, kTitle))
+        VidoraRun(*session, args).run();
 }
 
 } // namespace tt::comm

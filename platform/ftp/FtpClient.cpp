@@ -88,6 +88,18 @@ std::optional<QByteArray> quotedPath(const QByteArray& reply)
     return std::nullopt;
 }
 
+// A command the server completed (a 2xx reply).
+bool completed(const Exchange* e)
+{
+    return e && e->code / 100 == 2;
+}
+
+// The server's reply to a command, as a message may quote it.
+QString replyText(const Exchange* e)
+{
+    return e ? remoteText(e->reply.trimmed()) : QStringLiteral("no reply");
+}
+
 // The path part of a URL. A leading "/" is written "%2F" so that curl sends an absolute
 // path; a folder's path ends in "/".
 QByteArray encodePath(const QByteArray& path)
@@ -250,8 +262,7 @@ struct FtpClient::Session
         easy.reset();
         connected = false;
         currentDir.clear();
-        entries.clear();
-        listed = false;
+        forgetListing();
     }
 
     // True while curl holds the control connection and the server has not closed it.
@@ -346,12 +357,30 @@ struct FtpClient::Session
 
     QByteArray pathOf(const QByteArray& name) const { return folderPath() + name; }
 
+    void forgetListing()
+    {
+        entries.clear();
+        listed = false;
+    }
+
+    const RemoteEntry* entryAt(int index) const
+    {
+        return index >= 0 && index < entries.size() ? &entries[index] : nullptr;
+    }
+
     const RemoteEntry* listedEntry(const QString& name) const
     {
         for (const RemoteEntry& e : entries)
             if (e.name == name)
                 return &e;
         return nullptr;
+    }
+
+    // The size the listing gave the name; -1 when unknown.
+    qint64 listedSize(const QString& name) const
+    {
+        const RemoteEntry* e = listedEntry(name);
+        return e ? e->size : -1;
     }
 
     // The bytes that name a remote file: those of the listing for a listed name.
@@ -361,6 +390,18 @@ struct FtpClient::Session
         const QByteArray raw = e ? e->rawName : name.toUtf8();
         if (raw.isEmpty() || raw.endsWith('/') || hasControlCharacters(raw))
             return std::nullopt;
+        return raw;
+    }
+
+    // The start of an operation on a remote file: the bytes of its name, or nothing once the
+    // failure is recorded.
+    std::optional<QByteArray> beginOn(const QString& name, bool keepSessionLog, int passiveMode)
+    {
+        if (!begin(keepSessionLog, passiveMode))
+            return std::nullopt;
+        std::optional<QByteArray> raw = remoteName(name);
+        if (!raw)
+            failed(QStringLiteral("\"%1\" is no remote file name").arg(name));
         return raw;
     }
 
@@ -490,19 +531,15 @@ int FtpClient::ChangeRemoteDir(const QString& folder)
         return s.failed(QStringLiteral("Cannot enter %1: %2").arg(folder, s.curlError(rc)));
     const Exchange* cwd = s.talk.last("CWD");
     const Exchange* anchor = anchored ? s.talk.last("CWD", 1) : nullptr;
-    const bool entered = cwd && cwd->code / 100 == 2 && (!anchored || (anchor && anchor->code / 100 == 2));
-    if (!entered)
-        return s.failed(
-            QStringLiteral("Cannot enter %1: %2")
-                .arg(folder, cwd ? remoteText(cwd->reply.trimmed()) : QStringLiteral("no reply")));
+    if (!completed(cwd) || (anchored && !completed(anchor)))
+        return s.failed(QStringLiteral("Cannot enter %1: %2").arg(folder, replyText(cwd)));
     const Exchange* pwd = s.talk.last("PWD");
     const auto path = pwd && pwd->code == 257 ? quotedPath(pwd->reply) : std::nullopt;
     if (path)
         s.currentDir = *path;
     else if (anchored)
         return s.failed(QStringLiteral("The server did not say which folder %1 is").arg(folder));
-    s.entries.clear();
-    s.listed = false;
+    s.forgetListing();
     return 1;
 }
 
@@ -550,8 +587,7 @@ void FtpClient::ListPattern(const QString& pattern)
 {
     Session& s = *m_session;
     s.pattern = pattern;
-    s.entries.clear();
-    s.listed = false;
+    s.forgetListing();
     if (!s.begin(KeepSessionLog, Passive))
         return;
 
@@ -591,32 +627,29 @@ int FtpClient::NumFilesAndDirs() const
 
 QString FtpClient::GetFilename(int index) const
 {
-    const auto& entries = m_session->entries;
-    return index >= 0 && index < entries.size() ? entries[index].name : QString();
+    const RemoteEntry* e = m_session->entryAt(index);
+    return e ? e->name : QString();
 }
 
 qint64 FtpClient::GetSize(int index) const
 {
-    const auto& entries = m_session->entries;
-    return index >= 0 && index < entries.size() ? entries[index].size : -1;
+    const RemoteEntry* e = m_session->entryAt(index);
+    return e ? e->size : -1;
 }
 
 bool FtpClient::isDirectory(int index) const
 {
-    const auto& entries = m_session->entries;
-    return index >= 0 && index < entries.size() && entries[index].isDirectory;
+    const RemoteEntry* e = m_session->entryAt(index);
+    return e && e->isDirectory;
 }
 
 int FtpClient::GetFile(const QString& remoteName, const QString& localPath)
 {
     Session& s = *m_session;
-    if (!s.begin(KeepSessionLog, Passive))
-        return 0;
-    const auto raw = s.remoteName(remoteName);
+    const auto raw = s.beginOn(remoteName, KeepSessionLog, Passive);
     if (!raw)
-        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
-    const RemoteEntry* entry = s.listedEntry(remoteName);
-    if (const Status got = s.fetch(*raw, entry ? entry->size : -1, localPath); !got)
+        return 0;
+    if (const Status got = s.fetch(*raw, s.listedSize(remoteName), localPath); !got)
         return s.failed(QStringLiteral("Cannot download %1: %2").arg(remoteName, got.error().message));
     return 1;
 }
@@ -624,11 +657,9 @@ int FtpClient::GetFile(const QString& remoteName, const QString& localPath)
 int FtpClient::DeleteRemoteFile(const QString& remoteName)
 {
     Session& s = *m_session;
-    if (!s.begin(KeepSessionLog, Passive))
-        return 0;
-    const auto raw = s.remoteName(remoteName);
+    const auto raw = s.beginOn(remoteName, KeepSessionLog, Passive);
     if (!raw)
-        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
+        return 0;
     Request r;
     r.noBody = true;
     r.quote << "*DELE " + s.pathOf(*raw);
@@ -636,23 +667,18 @@ int FtpClient::DeleteRemoteFile(const QString& remoteName)
     if (rc != CURLE_OK)
         return s.failed(QStringLiteral("Cannot delete %1: %2").arg(remoteName, s.curlError(rc)));
     const Exchange* dele = s.talk.last("DELE");
-    if (!dele || dele->code / 100 != 2)
-        return s.failed(
-            QStringLiteral("Cannot delete %1: %2")
-                .arg(remoteName, dele ? remoteText(dele->reply.trimmed()) : QStringLiteral("no reply")));
+    if (!completed(dele))
+        return s.failed(QStringLiteral("Cannot delete %1: %2").arg(remoteName, replyText(dele)));
     return 1;
 }
 
 int FtpClient::AsyncGetFileStart(const QString& remoteName, const QString& localPath)
 {
     Session& s = *m_session;
-    if (!s.begin(KeepSessionLog, Passive))
-        return 0;
-    const auto raw = s.remoteName(remoteName);
+    const auto raw = s.beginOn(remoteName, KeepSessionLog, Passive);
     if (!raw)
-        return s.failed(QStringLiteral("\"%1\" is no remote file name").arg(remoteName));
-    const RemoteEntry* entry = s.listedEntry(remoteName);
-    const qint64 expected = entry ? entry->size : -1;
+        return 0;
+    const qint64 expected = s.listedSize(remoteName);
 
     s.received = 0;
     s.asyncOk = false;

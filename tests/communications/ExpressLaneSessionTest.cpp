@@ -20,13 +20,6 @@ const QString kClaim3 = QStringLiteral("12342026010203_.DEN");
 const QString kImage1 = QStringLiteral("PAN1.TIF");
 const QString kImage2 = QStringLiteral("BW2.JPG");
 
-QString sentLine(const QString& name, bool sent)
-{
-    return QStringLiteral("File: ") + name +
-           (sent ? QStringLiteral(" was  sent") : QStringLiteral(" was NOT sent")) +
-           QStringLiteral(" successfully\r\n");
-}
-
 // The names and bytes an archive holds, unpacked by the zip component.
 QMap<QString, QByteArray> zipContents(const QString& zipPath)
 {
@@ -38,12 +31,6 @@ QMap<QString, QByteArray> zipContents(const QString& zipPath)
     for (const QString& name : filesIn(into.path()))
         contents.insert(name, readAll(into.filePath(name)));
     return contents;
-}
-
-QStringList sorted(QStringList names)
-{
-    names.sort();
-    return names;
 }
 
 class ExpressLaneSession : public SessionFixture
@@ -61,7 +48,6 @@ protected:
             a.toXRayFiles << outBoxFile(image, QByteArray(3000, 'x') + image.toLatin1());
         return a;
     }
-    int attempts() const { return int(m_status.last.filter(QStringLiteral(" Attempt # ")).size()); }
 };
 
 } // namespace

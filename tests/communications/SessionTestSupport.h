@@ -54,8 +54,22 @@ inline QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+inline QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+// The summary's line for one file marked to be sent.
+inline QString sentLine(const QString& name, bool sent)
+{
+    return QStringLiteral("File: ") + name +
+           (sent ? QStringLiteral(" was  sent") : QStringLiteral(" was NOT sent")) +
+           QStringLiteral(" successfully\r\n");
+}
+
 // A clearinghouse's FTP server on loopback with a temporary root: pyftpdlib, with faults on
-// request. Its events (see session_ftp_server.py) are read with events().
+// request. Its events (see tests/support/ftp_test_server.py) are read with events().
 class FtpTestServer
 {
 public:
@@ -72,7 +86,7 @@ public:
 
     explicit FtpTestServer(const Faults& faults = {})
     {
-        QStringList arguments{sourceDir() + QStringLiteral("/tests/communications/session_ftp_server.py"),
+        QStringList arguments{sourceDir() + QStringLiteral("/tests/support/ftp_test_server.py"),
                               QStringLiteral("--root"),
                               m_root.path(),
                               QStringLiteral("--user"),
@@ -214,6 +228,8 @@ protected:
     QString run(const QString& program, const comm::FtpSessionArgs& args, const QString& alertTitle);
     // The one session log in the log folder.
     QString sessionLog() const;
+    // The attempts the last session made, as its status window showed them.
+    int attempts() const { return int(m_status.last.filter(QStringLiteral(" Attempt # ")).size()); }
 
     static inline const QString kCustomerId = QStringLiteral("1234");
 

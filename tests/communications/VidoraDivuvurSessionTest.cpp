@@ -18,19 +18,6 @@ const QString kImage1 = QStringLiteral("PAN1.TIF");
 const QString kImage2 = QStringLiteral("BW2.JPG");
 const QString kIv = QStringLiteral("000102030405060708090A0B0C0D0E0F");
 
-QString sentLine(const QString& name, bool sent)
-{
-    return QStringLiteral("File: ") + name +
-           (sent ? QStringLiteral(" was  sent") : QStringLiteral(" was NOT sent")) +
-           QStringLiteral(" successfully\r\n");
-}
-
-QStringList sorted(QStringList names)
-{
-    names.sort();
-    return names;
-}
-
 QByteArray claimText(const QString& claim)
 {
     return "ISA*00*" + claim.toLatin1() + "~\r\nCLM*1*100~\r\n";
@@ -70,7 +57,6 @@ protected:
             a.toXRayFiles << outBoxFile(image, QByteArray(2000, 'x'));
         return a;
     }
-    int attempts() const { return int(m_status.last.filter(QStringLiteral(" Attempt # ")).size()); }
 
     static GpgHome* s_gpg;
 };

@@ -12,7 +12,7 @@ namespace tt::ftp::test {
 FtpTestServer::FtpTestServer(const QStringList& flags)
 {
     const QString script =
-        QDir(tt::test::sourceDir()).filePath(QStringLiteral("tests/platform/ftp/ftp_server.py"));
+        QDir(tt::test::sourceDir()).filePath(QStringLiteral("tests/support/ftp_test_server.py"));
     // Debian's interpreter: the one that has pyftpdlib.
     m_process.setProgram(QStringLiteral("/usr/bin/python3"));
     m_process.setArguments(QStringList{QStringLiteral("-u"), script, QStringLiteral("--root"), m_root.path(),

@@ -8,7 +8,7 @@
 
 namespace tt::ftp::test {
 
-// A real FTP server (pyftpdlib, tests/platform/ftp/ftp_server.py) on an ephemeral loopback
+// A real FTP server (pyftpdlib, tests/support/ftp_test_server.py) on an ephemeral loopback
 // port, serving a temporary folder to one user; faults are asked for by the script's flags
 // ("--fail-stor NAME", "--drop-retr NAME", "--fake-entry NAME", "--no-mlsd"). The server
 // ends with the object.
@@ -34,7 +34,7 @@ public:
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;
 
-    // How many event lines (LOGIN, STOR) begin with the word so far.
+    // How many event lines (LOGIN, STOR, ...: see the script) begin with the word so far.
     int count(const QString& word);
 
 private:

@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""A loopback FTP server for the tests of the FTP component and of the session programs.
+
+Serves a folder to one user, with faults on request, until it is killed. Prints "PORT <n>"
+once it listens, then one line per event: "LOGIN <user>", "STOR <path>" (path from the root,
+once the file is stored), "RETR <name>", "DELE <path>", and "PASV", "EPSV", "PORT", "EPRT"
+for the way each data connection is made.
+"""
+
+import argparse
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def event(text):
+    sys.stdout.write(text + "\n")
+    sys.stdout.flush()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", required=True)
+    parser.add_argument("--password", required=True)
+    parser.add_argument("--fail-stor", action="append", default=[],
+                        help="answer 550 to every STOR of this name")
+    parser.add_argument("--fail-stor-once", action="append", default=[],
+                        help="answer 550 to the first STOR of this name only")
+    parser.add_argument("--drop-retr", action="append", default=[],
+                        help="close the session halfway through RETR of this name")
+    parser.add_argument("--fake-entry", action="append", default=[],
+                        help="list this name in every folder listing as well")
+    parser.add_argument("--no-mlsd", action="store_true", help="offer LIST only")
+    args = parser.parse_args()
+    root = os.path.realpath(args.root)
+    failed_once = set()
+
+    def relative(path):
+        return "/" + os.path.relpath(os.path.realpath(path), root).replace(os.sep, "/")
+
+    class FakeEntriesFS(AbstractedFS):
+        def format_list(self, basedir, listing, ignore_err=True):
+            yield from super().format_list(basedir, listing, ignore_err)
+            for name in args.fake_entry:
+                yield ("-rw-r--r--   1 owner    group           7 Jan 02 09:30 %s\r\n" % name).encode("utf8")
+
+        def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+            yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+            for name in args.fake_entry:
+                yield ("modify=20260102093000;size=7;type=file; %s\r\n" % name).encode("utf8")
+
+    class DroppingProducer:
+        """Sends the first half of a file, then closes the whole session."""
+
+        def __init__(self, handler, data):
+            self.handler = handler
+            self.data = data[: len(data) // 2]
+
+        def more(self):
+            if self.data:
+                chunk, self.data = self.data, b""
+                return chunk
+            self.handler.close()
+            return b""
+
+    class Handler(FTPHandler):
+        proto_cmds = dict(FTPHandler.proto_cmds)
+        if args.no_mlsd:
+            del proto_cmds["MLSD"]
+            del proto_cmds["MLST"]
+
+        def on_login(self, username):
+            event("LOGIN " + username)
+
+        def on_file_received(self, file):
+            event("STOR " + relative(file))
+
+        def ftp_STOR(self, file, mode="w"):
+            name = os.path.basename(file)
+            if name in args.fail_stor:
+                self.respond("550 Not allowed.")
+                return None
+            if name in args.fail_stor_once and name not in failed_once:
+                failed_once.add(name)
+                self.respond("550 Not allowed this time.")
+                return None
+            return super().ftp_STOR(file, mode)
+
+        def ftp_RETR(self, file):
+            name = os.path.basename(file)
+            event("RETR " + name)
+            if name in args.drop_retr:
+                with open(file, "rb") as f:
+                    data = f.read()
+                self.push_dtp_data(DroppingProducer(self, data), isproducer=True, cmd="RETR")
+                return None
+            return super().ftp_RETR(file)
+
+        def ftp_DELE(self, path):
+            result = super().ftp_DELE(path)
+            if not os.path.exists(path):
+                event("DELE " + relative(path))
+            return result
+
+        def ftp_PASV(self, line):
+            event("PASV")
+            return super().ftp_PASV(line)
+
+        def ftp_EPSV(self, line):
+            event("EPSV")
+            return super().ftp_EPSV(line)
+
+        def ftp_PORT(self, line):
+            event("PORT")
+            return super().ftp_PORT(line)
+
+        def ftp_EPRT(self, line):
+            event("EPRT")
+            return super().ftp_EPRT(line)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, root, perm="elradfmwMT")
+    Handler.authorizer = authorizer
+    Handler.abstracted_fs = FakeEntriesFS
+    Handler.passive_ports = None
+    Handler.permit_foreign_addresses = False
+    Handler.auth_failed_timeout = 0.01
+
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    event("PORT %d" % server.socket.getsockname()[1])
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
