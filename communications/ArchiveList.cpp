@@ -9,6 +9,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <vector>
 
 namespace tt::comm {
 
@@ -56,12 +57,16 @@ const QList<FileListRow>& ArchiveList::SetArchiveList(const QString& tcFolder)
     if (!entries)
         return m_files;
     // The listing comes in name order; a stable sort keeps it among files of the same second.
-    std::stable_sort(entries->begin(), entries->end(),
-                     [](const os::FolderEntry& a, const os::FolderEntry& b) {
-                         return a.modified.toSecsSinceEpoch() > b.modified.toSecsSinceEpoch();
-                     });
+    // Each file's second is worked out once: a local-time conversion per comparison is slow.
+    std::vector<std::pair<qint64, const os::FolderEntry*>> order;
+    order.reserve(size_t(entries->size()));
     for (const os::FolderEntry& entry : *entries)
-        m_files.append(FileListRow::from(entry));
+        order.emplace_back(entry.modified.toSecsSinceEpoch(), &entry);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    m_files.reserve(entries->size());
+    for (const auto& [seconds, entry] : order)
+        m_files.append(FileListRow::from(*entry));
     return m_files;
 }
 

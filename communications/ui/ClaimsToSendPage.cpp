@@ -107,6 +107,8 @@ void ClaimsToSendPage::build()
     for (fw::ql_listbox* list : {lstClaimFiles, lstXRays}) {
         list->setFont(fixed);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        // Fixed-pitch rows of one height: the list need not measure each one.
+        list->setUniformItemSizes(true);
     }
 
     chkSendClaims =
@@ -243,8 +245,10 @@ void ClaimsToSendPage::showList(fw::ql_listbox* widget, const FileListState& lis
     if (paths != shownPaths(widget)) {
         widget->clear();
         for (const FileListRow& row : list.rows) {
-            auto* item = new QListWidgetItem(fileListRowText(row), widget);
+            // Filled before it joins the list: an item given its list first is looked up on each change.
+            auto* item = new QListWidgetItem(fileListRowText(row));
             item->setData(Qt::UserRole, row.path);
+            widget->addItem(item);
         }
     }
     for (int i = 0; i < widget->count(); ++i) {

@@ -19,6 +19,8 @@ FileRowList::FileRowList(int nameWidth, QWidget* parent) : fw::ql_listbox(parent
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Fixed-pitch rows of one height: the list need not measure each one.
+    setUniformItemSizes(true);
 }
 
 QString FileRowList::columns(const QString& name, const QString& date, const QString& time,
@@ -46,8 +48,10 @@ void FileRowList::setRows(const QList<FileListRow>& rows)
 {
     clear();
     for (const FileListRow& row : rows) {
-        auto* item = new QListWidgetItem(columns(row.name, row.date, row.time, row.size), this);
+        // Filled before it joins the list: an item given its list first is looked up on each change.
+        auto* item = new QListWidgetItem(columns(row.name, row.date, row.time, row.size));
         item->setData(kPathRole, row.path);
+        addItem(item);
     }
     setCurrentRow(-1);
 }
