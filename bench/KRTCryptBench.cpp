@@ -2,6 +2,8 @@
 // cipher, padding and hexadecimal text), timed in the same run; the counters give the
 // ratio and the peak memory of this process and of the largest child.
 
+#include "bench/BenchSupport.h"
+
 #include "programs/common/KRTCrypt.h"
 
 #include <QByteArray>
@@ -13,22 +15,17 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <chrono>
 
 namespace {
 
+using tt::bench::maxRssKb;
+using tt::bench::seconds;
+
 const QString kIvHex = QStringLiteral("0F1E2D3C4B5A69788796A5B4C3D2E1F0");
 const QString kPassPhrase = QStringLiteral("VD2026010201_DEN");
 constexpr qint64 kFileSize = qint64(50) << 20; // whole blocks, so both sides pad nothing
-
-long maxRssKb(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_maxrss;
-}
 
 class Workspace
 {
@@ -75,11 +72,6 @@ bool pipeline(const QString& firstProgram, const QStringList& firstArgs, const Q
     second.start(secondProgram, secondArgs);
     const bool ok = first.waitForFinished(-1) && second.waitForFinished(-1);
     return ok && first.exitCode() == 0 && second.exitCode() == 0;
-}
-
-double seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
 }
 
 void report(benchmark::State& state, double ours, double theirs, long selfBefore)
