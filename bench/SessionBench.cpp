@@ -1,0 +1,320 @@
+// One ExpressLane session ("emsftpsession2") sending 200 claim files of about 3 KB and an
+// image set of 50 MB (5 images of 10 MB) to an FTP server on loopback, against the curl
+// command line uploading the same files to the same server in one run. The session's pauses
+// are taken out by an instant clock: what is measured is what the session adds on top of
+// them (zipping each claim, zipping the images, checking every zip, the conversation log,
+// archiving). Each iteration fills a fresh OutBox and empties the server's upload folder
+// before each of the two runs.
+//
+// The counters give the medians of both times and their ratio, the medians of how far this
+// process's peak memory rose during the session and of curl's own peak, their ratio, and the
+// pauses the clock took out of one session.
+
+#include "bench/BenchSupport.h"
+#include "bench/ChildRun.h"
+#include "bench/LoopbackFtpServer.h"
+
+#include "communications/ClaimsFolderTree.h"
+#include "communications/FtpSessionPrograms.h"
+#include "communications/SessionPrograms.h"
+#include "communications/TavrelTransCore.h"
+#include "communications/TransportNames.h"
+#include "platform/os/Clock.h"
+#include "platform/os/NetworkIdentity.h"
+#include "platform/ui/MessageStyle.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "programs/common/Globals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tt::bench::maxRssKb;
+using tt::bench::median;
+using tt::bench::seconds;
+
+constexpr int kClaims = 200;
+constexpr int kImages = 5;
+constexpr qint64 kImageBytes = 10 * 1024 * 1024;
+const QString kCustomerId = QStringLiteral("1234");
+const QString kProgram = QStringLiteral("emsftpsession2");
+const QString kAlert = QStringLiteral("ExpressLane Medical Solutions Communications Alert!");
+const QString kUpload = QStringLiteral("upload");
+
+// About 3 KB of claim text, different for each claim.
+QByteArray claimText(int claim)
+{
+    const QByteArray n = QByteArray::number(claim);
+    QByteArray text = "ISA*00*          *00*          *ZZ*" + kCustomerId.toLatin1() +
+                      "          *ZZ*EXPRESSLANE    *260102*0930*^*00501*0000" + n + "*0*P*:~\r\n";
+    for (int line = 0; text.size() < 3000; ++line)
+        text += "CLM*" + n + '-' + QByteArray::number(line) +
+                "*125.00***11:B:1*Y*A*Y*Y~\r\nSV3*AD:D0120*45.00****1~\r\nDTP*472*D8*20260102~\r\n";
+    return text;
+}
+
+// An image as the practice's x-ray software leaves it: already compressed, so its bytes look
+// random to the zip. Written a megabyte at a time.
+bool writeImage(const QString& path, std::mt19937_64& random)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    std::vector<quint64> chunk(1024 * 1024 / sizeof(quint64));
+    for (qint64 written = 0; written < kImageBytes;) {
+        for (quint64& word : chunk)
+            word = random();
+        const qint64 size = qint64(chunk.size() * sizeof(quint64));
+        if (f.write(reinterpret_cast<const char*>(chunk.data()), size) != size)
+            return false;
+        written += size;
+    }
+    return true;
+}
+
+bool emptyFolder(const QString& folder)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (!dir.remove(name))
+            return false;
+    }
+    return true;
+}
+
+// A program folder with the transporter's database and one clearinghouse's folder tree.
+class Workspace
+{
+public:
+    Workspace() : m_previousCurrent(QDir::currentPath())
+    {
+        tt::setFolders(tt::FolderGlobals::forProgramFolder(m_dir.path()));
+        QDir::setCurrent(m_dir.path());
+        tt::os::setNetworkIdentity(QStringLiteral("WS1 # bench"));
+        auto tree = tt::comm::ClaimsFolderTree::forClearinghouse(QStringLiteral("Bench CH"), m_dir.path());
+        if (!m_dir.isValid() || !m_core.Load() || !tree || !tree->createMissing())
+            return;
+        m_tree = *tree;
+        for (int i = 1; i <= kClaims; ++i)
+            m_claims << tt::comm::claimFileName(kCustomerId, QDate(2026, 1, 2), tt::comm::batchNumberText(i),
+                                                QStringLiteral("claims.txt"));
+        for (int i = 1; i <= kImages; ++i)
+            m_images << QStringLiteral("PAN%1.JPG").arg(i);
+        m_netrc = m_dir.filePath(QStringLiteral("curl.netrc"));
+        m_ready = true;
+    }
+    ~Workspace() { QDir::setCurrent(m_previousCurrent); }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    bool ready() const { return m_ready; }
+    tt::comm::TavrelTransCore& core() { return m_core; }
+    const tt::comm::ClaimsFolderTree& tree() const { return m_tree; }
+    const QStringList& claims() const { return m_claims; }
+    const QStringList& images() const { return m_images; }
+    QString netrc() const { return m_netrc; }
+    QString outBox(const QString& name) const { return m_tree.cOutBoxFolder + name; }
+
+    // The OutBox holds the claims and the images, and nothing else; the archives and the log
+    // folder are empty.
+    bool freshOutBox()
+    {
+        for (const QString& folder : {m_tree.cOutBoxFolder, m_tree.cClaimsArchiveFolder,
+                                      m_tree.cXRayArchiveFolder, m_tree.cLogFolder}) {
+            if (!emptyFolder(folder))
+                return false;
+        }
+        for (int i = 0; i < kClaims; ++i) {
+            QFile f(outBox(m_claims[i]));
+            const QByteArray text = claimText(i + 1);
+            if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+                return false;
+        }
+        std::mt19937_64 random(20260102);
+        for (const QString& image : m_images) {
+            if (!writeImage(outBox(image), random))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    QString m_previousCurrent;
+    QTemporaryDir m_dir;
+    tt::comm::TavrelTransCore m_core;
+    tt::comm::ClaimsFolderTree m_tree;
+    QStringList m_claims, m_images;
+    QString m_netrc;
+    bool m_ready = false;
+};
+
+// The files the server's upload folder holds, and their bytes in all.
+struct Uploaded
+{
+    qsizetype files = 0;
+    qint64 bytes = 0;
+};
+
+Uploaded uploaded(const tt::bench::LoopbackFtpServer& server)
+{
+    Uploaded u;
+    for (const QFileInfo& f : QDir(server.folder(kUpload)).entryInfoList(QDir::Files | QDir::Hidden)) {
+        ++u.files;
+        u.bytes += f.size();
+    }
+    return u;
+}
+
+// curl with the server's user in a netrc file (no password on its command line) and every
+// file of the OutBox in one glob, so that one run sends them all over one login.
+std::vector<std::string> curlCommand(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
+{
+    QFile netrc(w.netrc());
+    if (netrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        netrc.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        netrc.write("machine 127.0.0.1 login " + tt::bench::LoopbackFtpServer::kUser.toUtf8() + " password " +
+                    server.password().toUtf8() + '\n');
+    }
+    const QString files = w.tree().cOutBoxFolder + u'{' + (w.claims() + w.images()).join(u',') + u'}';
+    return {"curl",
+            "--silent",
+            "--show-error",
+            "--netrc-file",
+            w.netrc().toStdString(),
+            "--upload-file",
+            files.toStdString(),
+            QStringLiteral("ftp://%1/%2/").arg(server.host(), kUpload).toStdString()};
+}
+
+tt::comm::FtpSessionArgs sessionArgs(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
+{
+    tt::comm::FtpSessionArgs a;
+    a.tcFTPSite = server.host();
+    a.tcFTPUploadFolder = u'/' + kUpload;
+    a.tcFTPDownloadFolder = QStringLiteral("/download");
+    a.tcUserName = tt::bench::LoopbackFtpServer::kUser;
+    a.tcPassword = server.password();
+    a.tcCustomerId = kCustomerId;
+    for (const QString& claim : w.claims())
+        a.toFiles << w.outBox(claim);
+    for (const QString& image : w.images())
+        a.toXRayFiles << w.outBox(image);
+    a.tcInboxFolder = w.tree().cInBoxFolder;
+    a.tcLogFolder = w.tree().cLogFolder;
+    a.tcClaimsArchiveFolder = w.tree().cClaimsArchiveFolder;
+    a.tcXRayArchiveFolder = w.tree().cXRayArchiveFolder;
+    a.tlArchiveClaims = true;
+    a.tlArchiveXRays = true;
+    return a;
+}
+
+void BM_ExpressLaneSession(benchmark::State& state)
+{
+    Workspace w;
+    tt::bench::LoopbackFtpServer server;
+    if (!w.ready() || !server.running()) {
+        state.SkipWithError(w.ready() ? "the FTP server did not start"
+                                      : "the program folder could not be set up");
+        return;
+    }
+    tt::comm::registerFtpSessionPrograms();
+    const tt::comm::FtpSessionProgram* program = tt::comm::sessionPrograms().findFtp(kProgram);
+    if (!program) {
+        state.SkipWithError("emsftpsession2 is not registered");
+        return;
+    }
+
+    QStringList failures;
+    tt::ui::ScriptedUserInterface ui([&](const QString& message) { failures << message; });
+    const tt::ui::ScopedUserInterface installedUi(ui);
+    tt::os::InstantClock clock;
+    const tt::os::ScopedClock installedClock(clock);
+    tt::comm::SessionContext context{w.core()};
+
+    const qint64 sentBytes = qint64(kImages) * kImageBytes + [&] {
+        qint64 claims = 0;
+        for (int i = 1; i <= kClaims; ++i)
+            claims += claimText(i).size();
+        return claims;
+    }();
+    std::vector<double> ours, theirs, oursGrowthMb, curlPeakMb;
+    std::chrono::milliseconds paused{0};
+    for (auto _ : state) {
+        if (!w.freshOutBox() || !server.emptyFolder(kUpload)) {
+            state.SkipWithError("the OutBox or the server's folder could not be set up");
+            break;
+        }
+        const tt::bench::ChildRun curl = tt::bench::runChild(curlCommand(w, server));
+        const Uploaded byCurl = uploaded(server);
+        if (!curl.succeeded || byCurl.files != kClaims + kImages || byCurl.bytes != sentBytes) {
+            state.SkipWithError("curl did not upload every file");
+            break;
+        }
+        if (!server.emptyFolder(kUpload)) {
+            state.SkipWithError("the server's folder could not be emptied");
+            break;
+        }
+
+        ui.expectMessageBox(tt::ui::kAnswerOk).title(kAlert);
+        const tt::comm::FtpSessionArgs args = sessionArgs(w, server);
+        const auto pausedBefore = clock.totalPaused();
+        const long selfBefore = tt::bench::restartPeakRssKb();
+        const auto t0 = std::chrono::steady_clock::now();
+        (*program)(args, context);
+        const double t = seconds(std::chrono::steady_clock::now() - t0);
+        const long selfAfter = maxRssKb(RUSAGE_SELF);
+        paused = clock.totalPaused() - pausedBefore;
+
+        // Every claim in a zip of its own, the images in one, and the flag file; the summary
+        // names every file as sent and the OutBox is empty.
+        const QString summary = ui.prompts().isEmpty() ? QString() : ui.prompts().last().text;
+        const bool allSent = summary.count(QStringLiteral(" was  sent successfully")) == kClaims + kImages &&
+                             !summary.contains(QStringLiteral("NOT sent"));
+        if (!failures.isEmpty() || !allSent || uploaded(server).files != kClaims + 2 ||
+            !QDir(w.tree().cOutBoxFolder).isEmpty(QDir::Files)) {
+            const std::string why = failures.isEmpty() ? std::string("the session did not send every file")
+                                                       : failures.join(u'\n').toStdString();
+            state.SkipWithError(why.c_str());
+            break;
+        }
+        state.SetIterationTime(t);
+        ours.push_back(t);
+        theirs.push_back(curl.seconds);
+        oursGrowthMb.push_back(double(selfAfter - selfBefore) / 1024.0);
+        curlPeakMb.push_back(double(curl.peakKb) / 1024.0);
+    }
+    if (ours.empty())
+        return;
+    auto& c = state.counters;
+    c["ours_median_s"] = median(ours);
+    c["curl_median_s"] = median(theirs);
+    c["time_ratio"] = median(ours) / median(theirs);
+    c["ours_peak_growth_MB"] = median(oursGrowthMb);
+    c["curl_peak_MB"] = median(curlPeakMb);
+    c["memory_ratio"] = median(oursGrowthMb) / median(curlPeakMb);
+    c["paused_taken_out_s"] = seconds(paused);
+    state.SetBytesProcessed(int64_t(state.iterations()) * sentBytes);
+    state.SetLabel("200 claims of 3 KB, 5 images of 10 MB");
+}
+BENCHMARK(BM_ExpressLaneSession)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
