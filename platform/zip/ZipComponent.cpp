@@ -1,6 +1,7 @@
 #include "platform/zip/ZipComponent.h"
 
 #include "platform/os/AtomicFile.h"
+#include "platform/os/UniqueFd.h"
 #include "platform/os/WindowsWildcard.h"
 #include "platform/zip/ZipEntryPath.h"
 #include "platform/zip/ZipHandles.h"
@@ -9,8 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -30,6 +37,11 @@ QByteArray nativePath(const QString& path)
     return QFile::encodeName(path);
 }
 
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 bool isSymbolicLink(zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t system = 0;
@@ -45,19 +57,97 @@ QString entryName(zip_t* archive, zip_uint64_t index)
     return name ? QString::fromUtf8(name) : QString();
 }
 
-// Builds the archive in memory and hands its bytes to the open file, so that the file is
-// only ever written by our atomic writer.
-Status writeArchive(os::AtomicFile& file, const QStringList& files, const QStringList& names)
+// A hidden file beside the archive's final name (".<name>.<random>") that libzip writes the
+// archive into, so that a large archive streams to disk instead of being held in memory.
+// Removed when it goes, unless it was moved into place.
+class TemporaryArchive
 {
-    ZipError error;
-    SourceHandle buffer(zip_source_buffer_create(nullptr, 0, 0, error.get()));
-    if (!buffer)
-        return fail(QStringLiteral("Cannot start an archive: %1").arg(error.text()));
-    ArchiveHandle archive(zip_open_from_source(buffer.get(), ZIP_TRUNCATE, error.get()));
-    if (!archive)
-        return fail(QStringLiteral("Cannot start an archive: %1").arg(error.text()));
-    zip_source_keep(buffer.get()); // the archive holds one reference, our handle another
+public:
+    [[nodiscard]] static Result<TemporaryArchive> create(const QString& finalPath)
+    {
+        const QFileInfo info(finalPath);
+        if (info.fileName().isEmpty())
+            return fail(QStringLiteral("No file name in %1").arg(finalPath));
+        TemporaryArchive archive;
+        archive.m_final = info.absoluteFilePath();
+        archive.m_folder = info.absolutePath();
+        // The final name is shortened so that libzip's own working name beside this one
+        // stays within the usual 255 bytes.
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QString random = QString::number(QRandomGenerator::global()->generate64(), 36);
+            const QString candidate =
+                QDir(archive.m_folder).filePath(u'.' + info.fileName().left(200) + u'.' + random);
+            os::UniqueFd fd(
+                ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (fd) {
+                archive.m_temporary = candidate;
+                return archive;
+            }
+            if (errno != EEXIST)
+                return fail(
+                    QStringLiteral("Cannot create a file in %1: %2").arg(archive.m_folder, errnoText(errno)));
+        }
+        return fail(QStringLiteral("Cannot find a free temporary name in %1").arg(archive.m_folder));
+    }
 
+    TemporaryArchive(TemporaryArchive&& other) noexcept
+        : m_final(std::move(other.m_final)), m_folder(std::move(other.m_folder)),
+          m_temporary(std::exchange(other.m_temporary, {}))
+    {}
+    TemporaryArchive& operator=(TemporaryArchive&&) = delete;
+    TemporaryArchive(const TemporaryArchive&) = delete;
+    TemporaryArchive& operator=(const TemporaryArchive&) = delete;
+    ~TemporaryArchive()
+    {
+        if (!m_temporary.isEmpty())
+            ::unlink(nativePath(m_temporary).constData());
+    }
+
+    QString temporaryPath() const { return m_temporary; }
+
+    // Gives the written archive the permission bits of the file it replaces, brings its bytes
+    // to the disk and renames it onto the final name.
+    [[nodiscard]] Status commit()
+    {
+        os::UniqueFd fd(::open(nativePath(m_temporary).constData(), O_RDONLY | O_CLOEXEC));
+        if (!fd)
+            return fail(
+                QStringLiteral("Cannot reopen %1 after writing it: %2").arg(m_final, errnoText(errno)));
+        struct stat st
+        {};
+        if (::stat(nativePath(m_final).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fd.get(), st.st_mode & 07777);
+        if (::fsync(fd.get()) != 0)
+            return fail(QStringLiteral("Cannot write %1 to disk: %2").arg(m_final, errnoText(errno)));
+        if (fd.reset() != 0)
+            return fail(QStringLiteral("Cannot close %1: %2").arg(m_final, errnoText(errno)));
+        if (auto moved = os::moveIntoPlace(m_temporary, m_final, os::ExistingTarget::Replace); !moved)
+            return moved;
+        m_temporary.clear();
+        // Makes the rename survive a power cut; a folder that cannot be synced is no error.
+        if (os::UniqueFd dir(::open(nativePath(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            dir)
+            ::fsync(dir.get());
+        return {};
+    }
+
+private:
+    TemporaryArchive() = default;
+
+    QString m_final;
+    QString m_folder;
+    QString m_temporary;
+};
+
+// libzip reads the files only while it writes the archive in zip_close(), a chunk at a time.
+Status writeArchive(const QString& path, const QStringList& files, const QStringList& names)
+{
+    int code = 0;
+    ArchiveHandle archive(zip_open(nativePath(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!archive)
+        return fail(QStringLiteral("Cannot start an archive: %1").arg(ZipError(code).text()));
+
+    ZipError error;
     for (qsizetype i = 0; i < files.size(); ++i) {
         SourceHandle source(zip_source_file_create(nativePath(files.at(i)).constData(), 0, -1, error.get()));
         if (!source)
@@ -69,19 +159,6 @@ Status writeArchive(os::AtomicFile& file, const QStringList& files, const QStrin
     if (zip_close(archive.get()) != 0)
         return fail(QStringLiteral("Cannot make the archive: %1").arg(errorText(archive.get())));
     archive.release(); // zip_close freed it
-
-    if (zip_source_open(buffer.get()) != 0)
-        return fail(QStringLiteral("Cannot read the archive made: %1").arg(errorText(buffer.get())));
-    QByteArray chunk(kChunkSize, Qt::Uninitialized);
-    zip_int64_t n = 0;
-    Status written;
-    while (written && (n = zip_source_read(buffer.get(), chunk.data(), zip_uint64_t(chunk.size()))) > 0)
-        written = file.write(QByteArrayView(chunk.constData(), qsizetype(n)));
-    zip_source_close(buffer.get());
-    if (!written)
-        return written;
-    if (n < 0)
-        return fail(QStringLiteral("Cannot read the archive made: %1").arg(errorText(buffer.get())));
     return {};
 }
 
@@ -192,12 +269,12 @@ int ZipComponent::WriteZipAndClose()
     if (files.isEmpty())
         return failed(QStringLiteral("No file was added to %1").arg(path));
 
-    auto file = os::AtomicFile::create(path);
-    if (!file)
-        return failed(file.error().message);
-    if (auto written = writeArchive(*file, files, names); !written)
+    auto temporary = TemporaryArchive::create(path);
+    if (!temporary)
+        return failed(temporary.error().message);
+    if (auto written = writeArchive(temporary->temporaryPath(), files, names); !written)
         return failed(QStringLiteral("%1: %2").arg(path, written.error().message));
-    if (auto committed = file->commit(os::ExistingTarget::Replace); !committed)
+    if (auto committed = temporary->commit(); !committed)
         return failed(committed.error().message);
     return succeeded();
 }

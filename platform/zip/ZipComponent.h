@@ -46,8 +46,10 @@ public:
     // folders) must be 0: a folder is never added. Fails for a missing file and for a name
     // already in the archive.
     [[nodiscard]] int AppendFiles(const QString& file, int recurse);
-    // Writes the archive under a temporary name and renames it onto the path of NewZip,
-    // replacing a file of that name; on failure no file of that name is made or changed.
+    // Writes the archive under a hidden temporary name beside the path of NewZip, straight to
+    // disk (the files are read a chunk at a time, never held whole), and renames it onto that
+    // path, replacing a file of that name and keeping its permission bits; on failure no file
+    // of that name is made or changed and no temporary file stays behind.
     // Fails when no file was added. Either way the pending archive is done with.
     [[nodiscard]] int WriteZipAndClose();
 

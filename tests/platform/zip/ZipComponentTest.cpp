@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using tt::zip::ZipComponent;
@@ -150,6 +151,38 @@ TEST(ZipComponent, FailedWriteLeavesNoArchiveAndNoTemporaryFile)
         EXPECT_FALSE(zip.lastError().isEmpty());
         EXPECT_EQ(tree(out), before);
         EXPECT_EQ(readFile(out + u"/CLAIM.ZIP"_s), "the archive before");
+    }
+}
+
+// The archive is written by libzip under a working name of its own; what lands under the
+// final name still carries the bits of the file it replaced, or the usual ones when new.
+TEST(ZipComponent, WrittenArchiveKeepsThePermissionsOfTheFileItReplaces)
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(u"A.DEN"_s);
+    writeFile(source, "claim");
+    const QString replaced = dir.filePath(u"OLD.ZIP"_s);
+    writeFile(replaced, "the archive before");
+    ASSERT_EQ(::chmod(QFile::encodeName(replaced).constData(), 0640), 0);
+
+    struct Row
+    {
+        QString zipPath;
+        mode_t mode;
+    };
+    for (const Row& row : {Row{replaced, 0640}, Row{dir.filePath(u"NEW.ZIP"_s), 0666 & ~mask}}) {
+        SCOPED_TRACE(row.zipPath.toStdString());
+        ZipComponent zip;
+        ASSERT_EQ(zip.NewZip(row.zipPath), 1);
+        ASSERT_EQ(zip.AppendFiles(source, 0), 1);
+        ASSERT_EQ(zip.WriteZipAndClose(), 1) << zip.lastError().toStdString();
+        struct stat st
+        {};
+        ASSERT_EQ(::stat(QFile::encodeName(row.zipPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.mode);
+        EXPECT_TRUE(tt::zip::verifyEntries(row.zipPath, {source}));
     }
 }
 
