@@ -6,6 +6,7 @@
 #include "platform/core/Text.h"
 #include "platform/data/DataSession.h"
 #include "platform/data/WorkArea.h"
+#include "platform/os/ChildPath.h"
 #include "platform/os/Clock.h"
 #include "platform/os/FileCopy.h"
 #include "platform/os/FolderListing.h"
@@ -102,7 +103,11 @@ Status takeClaim(TavrelTransCore& core, const os::FolderEntry& source, const QSt
         if (!waiting.contains(name))
             break;
     }
-    const QString target = outBox + name;
+    // The customer id comes from outside: the name must stay a plain name in the OutBox.
+    const auto checked = os::childPath(outBox, name);
+    if (!checked)
+        return tl::unexpected(checked.error());
+    const QString target = *checked;
     showCopying(source.path, target);
     if (auto copied = os::copyFileComplete(source.path, target, os::ExistingTarget::Refuse); !copied)
         return copied;

@@ -68,8 +68,15 @@ bool fetchReport(CommSession& s, const ListedReport& report, const QString& type
 {
     // The server's name becomes a local path only as a plain name inside the InBox.
     Result<QString> local = os::childPath(s.cInboxFolder, report.name);
-    if (local)
-        local = os::childPath(s.cInboxFolder, receivedReportName(report.name, type, os::clock().now()));
+    if (local) {
+        // A report already in the InBox (one that could not be decrypted, say) is never
+        // replaced by a new one of the same name: a counter goes before the extension.
+        const QString first = receivedReportName(report.name, type, os::clock().now());
+        QString name = first;
+        for (int counter = 2; QFileInfo::exists(QDir(s.cInboxFolder).filePath(name)); ++counter)
+            name = nameWithCounter(first, counter);
+        local = os::childPath(s.cInboxFolder, name);
+    }
     if (!local) {
         tellAndReport(s, reportText,
                       QStringLiteral("Report ") + printable(report.name) +

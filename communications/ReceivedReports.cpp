@@ -23,19 +23,6 @@ namespace tt::comm {
 
 Q_LOGGING_CATEGORY(lcReceivedReports, "tt.transport.reports")
 
-namespace {
-
-QString withCounter(const QString& name, int counter)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString suffix = u'_' + QString::number(counter);
-    if (dot < 0)
-        return name + suffix;
-    return name.left(dot) + suffix + name.mid(dot);
-}
-
-} // namespace
-
 QString uniqueDecryptedName(const QString& folder, const QString& encryptedName, const QDateTime& when,
                             const QSet<QString>& taken)
 {
@@ -43,7 +30,7 @@ QString uniqueDecryptedName(const QString& folder, const QString& encryptedName,
     QString name = first;
     for (int counter = 2; taken.contains(name.toUpper()) || QFileInfo::exists(QDir(folder).filePath(name));
          ++counter)
-        name = withCounter(first, counter);
+        name = nameWithCounter(first, counter);
     return name;
 }
 

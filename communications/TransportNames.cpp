@@ -173,4 +173,13 @@ QString decryptedReportName(const QString& receivedName, const QDateTime& when)
     return (head + u'_' + stamp(when) + u'.' + extensionOf(name)).toUpper();
 }
 
+QString nameWithCounter(const QString& name, int counter)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = u'_' + QString::number(counter);
+    if (dot < 0)
+        return name + suffix;
+    return name.left(dot) + suffix + name.mid(dot);
+}
+
 } // namespace tt::comm

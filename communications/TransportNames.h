@@ -62,4 +62,7 @@ QString receivedPassPhrase(const QString& receivedName);
 // "." + its extension, upper case.
 QString decryptedReportName(const QString& receivedName, const QDateTime& when);
 
+// The name with "_<counter>" before its extension, so a file that is there is never replaced.
+QString nameWithCounter(const QString& name, int counter);
+
 } // namespace tt::comm

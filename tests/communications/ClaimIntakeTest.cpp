@@ -133,6 +133,19 @@ TEST_F(ClaimIntakeTest, AFailedCopyKeepsTheFileAndWritesNoRow)
     EXPECT_EQ(intake.GetNewBatchNumber(), QStringLiteral("01"));
 }
 
+TEST_F(ClaimIntakeTest, ACustomerIdThatNamesAFolderTakesNothing)
+{
+    setSite({{QStringLiteral("cCustomerId"), Value(QStringLiteral("../../x"))}});
+    put(claimsIn + QStringLiteral("A.TXT"), "a");
+    ui.expectMessageBox(ui::kAnswerOk).style(ui::kIconStop).textContains(kClaimErrors);
+
+    intake.MoveClaimFiles();
+
+    EXPECT_EQ(names(claimsIn), QStringList{QStringLiteral("A.TXT")});
+    EXPECT_TRUE(names(outBox()).isEmpty());
+    EXPECT_TRUE(batchRows().empty());
+}
+
 TEST_F(ClaimIntakeTest, ASourceThatCannotBeDeletedIsTakenBack)
 {
     put(claimsIn + QStringLiteral("CLAIM.TXT"), "claim");

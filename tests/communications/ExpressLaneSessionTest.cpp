@@ -139,6 +139,24 @@ TEST_F(ExpressLaneSession, ReportsArriveUnderTheirReceivedNamesAndLeaveTheServer
     EXPECT_TRUE(m_status.last.contains(QStringLiteral("1234B.SR has been deleted!")));
 }
 
+TEST_F(ExpressLaneSession, AReportNeverReplacesOneAlreadyInTheInBox)
+{
+    FtpTestServer server;
+    server.mkdir(QStringLiteral("upload"));
+    server.mkdir(QStringLiteral("download"));
+    writeAll(server.file(QStringLiteral("download/1234_EF77.CR")), "NEW");
+    // One that could not be decrypted earlier waits under the same name.
+    writeAll(m_tree.cInBoxFolder + QStringLiteral("1234_EF77.CR"), "OLD");
+    comm::FtpSessionArgs a = argsFor(server.host());
+    a.tlReceiveFiles = true;
+
+    runSession(a);
+
+    EXPECT_EQ(readAll(m_tree.cInBoxFolder + QStringLiteral("1234_EF77.CR")), QByteArray("OLD"));
+    EXPECT_EQ(readAll(m_tree.cInBoxFolder + QStringLiteral("1234_EF77_2.CR")), QByteArray("NEW"));
+    EXPECT_TRUE(filesIn(server.file(QStringLiteral("download"))).isEmpty());
+}
+
 TEST_F(ExpressLaneSession, NoReportsWaiting)
 {
     FtpTestServer server;
