@@ -1,6 +1,8 @@
 // The day's next batch number with few and with very many rows in Batches: the lookup reads
 // one index from its end, so both should cost about the same.
 
+#include "bench/BenchMain.h"
+
 #include "communications/Batches.h"
 #include "communications/TransporterDatabase.h"
 #include "platform/data/DataSession.h"
@@ -68,8 +70,5 @@ BENCHMARK(BM_NextBatchNumber)->Arg(10)->Arg(1'000'000)->Unit(benchmark::kMicrose
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tt::bench::runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // start there (which makes the settings and the database) and a second start in the same
 // folder. The counters give the medians, their ratios and each child's own peak memory.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
 #include "bench/ChildRun.h"
 
@@ -79,8 +80,5 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TT_QUIT_AFTER_START", "1");
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tt::bench::runBenchmarks(argc, argv);
 }

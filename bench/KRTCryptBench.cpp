@@ -2,6 +2,7 @@
 // cipher, padding and hexadecimal text), timed in the same run; the counters give the
 // ratio and the peak memory of this process and of the largest child.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
 
 #include "programs/common/KRTCrypt.h"
@@ -159,8 +160,5 @@ BENCHMARK(BM_DecryptFile50MB)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tt::bench::runBenchmarks(argc, argv);
 }

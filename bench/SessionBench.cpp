@@ -10,6 +10,7 @@
 // process's peak memory rose during the session and of curl's own peak, their ratio, and the
 // pauses the clock took out of one session.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
 #include "bench/ChildRun.h"
 #include "bench/LoopbackFtpServer.h"
@@ -313,8 +314,5 @@ BENCHMARK(BM_ExpressLaneSession)->Iterations(5)->UseManualTime()->Unit(benchmark
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tt::bench::runBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 // memory rose above its size at the benchmark's start, the listing's own peak, and the ratio
 // of those two.
 
+#include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
 #include "bench/ChildRun.h"
 
@@ -244,8 +245,5 @@ int main(int argc, char** argv)
     // Any prompt would block a run: the scripted interface stops the program with its text.
     tt::ui::ScriptedUserInterface ui;
     const tt::ui::ScopedUserInterface installed(ui);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tt::bench::runBenchmarks(argc, argv);
 }
