@@ -142,7 +142,9 @@ fw::ErrorAnswer base_error_handler::shutDown()
         app->KillApp();
         return fw::ErrorAnswer::Cancel;
     }
-    QCoreApplication::exit(1);
+    // Without an application object no event loop of the shell runs (the start-up is under
+    // way): the failed step is cancelled, and its start-up refuses itself. (Telling the
+    // toolkit to quit while no loop runs would end every later modal window at once.)
     return fw::ErrorAnswer::Cancel;
 }
 

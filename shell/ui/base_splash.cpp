@@ -1,5 +1,7 @@
 #include "shell/ui/base_splash.h"
 
+#include <QLabel>
+
 namespace tt::shell {
 
 base_splash::base_splash(QObject* toCallingObject, QWidget* parent)
@@ -7,6 +9,14 @@ base_splash::base_splash(QObject* toCallingObject, QWidget* parent)
 {
     setObjectName(QStringLiteral("base_splash"));
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+}
+
+void base_splash::showMessage(const QString& text)
+{
+    if (!lblMessage)
+        return;
+    lblMessage->setText(text);
+    repaint();
 }
 
 bool base_splash::Init(std::optional<int> consoleId)
