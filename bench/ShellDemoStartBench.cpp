@@ -6,13 +6,10 @@
 // The counters give the medians, their ratios and each child's own peak memory. The run
 // checks that every start ended with 0 and that the first start left the product's tables.
 
-#include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
-#include "bench/ChildRun.h"
+#include "bench/WindowStartRuns.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,18 +21,7 @@ namespace {
 
 using tt::bench::median;
 
-struct Runs
-{
-    std::vector<double> seconds;
-    std::vector<double> peakMb;
-
-    bool add(const tt::bench::ChildRun& run)
-    {
-        seconds.push_back(run.seconds);
-        peakMb.push_back(double(run.peakKb) / 1024.0);
-        return run.succeeded;
-    }
-};
+using Runs = tt::bench::WindowStartRuns;
 
 bool tablesInstalled(const QString& folder)
 {
@@ -79,12 +65,5 @@ BENCHMARK(BM_ShellDemoStart)->Iterations(10)->UseManualTime()->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    // The children inherit these: no display needed, the product ends once its loop runs, and
-    // Qt finds a runtime folder of its own rather than warning for each start.
-    QTemporaryDir runtime;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TT_QUIT_AFTER_START", "1");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    QCoreApplication app(argc, argv);
-    return tt::bench::runBenchmarks(argc, argv);
+    return tt::bench::runWindowStartBenchmarks(argc, argv);
 }
