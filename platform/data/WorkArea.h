@@ -151,6 +151,9 @@ public:
     FieldState fieldState(QStringView name) const;
     // The values of a field in the rows appended to the buffer and not yet written.
     std::vector<Value> pendingAppendedValues(QStringView name) const;
+    // The (negative) record numbers of those rows, in the order they were appended; Go()
+    // reaches each.
+    std::vector<qint64> pendingAppendedRecnos() const;
 
     // Layer plumbing: the stored table and the session's transaction notifications.
     TableStore& store() { return m_store; }
