@@ -39,7 +39,7 @@ struct XmlTable
 struct XmlDocument
 {
     QString rootName;
-    std::vector<XmlTable> tables; // in the order first seen; rows of one name gathered
+    std::vector<XmlTable> tables; // in the order first declared or seen; rows of one name gathered
 
     // The table of that name, ignoring case; nullptr when the document has none.
     const XmlTable* table(QStringView name) const;
@@ -51,9 +51,10 @@ inline constexpr qint64 kMaxDocumentBytes = 8 * 1024 * 1024;
 // Reads a document whole, or refuses it whole: a file larger than kMaxDocumentBytes, a
 // document type declaration (its entities would be expanded or dropped unseen), a document
 // that is not well formed (an undeclared entity among it), an element inside a column, a
-// column twice in one row, or text outside the columns. An inline XML Schema ("schema" in
-// the XML Schema namespace) under the root is passed over, as are comments and processing
-// instructions. Names are local names; namespaces are otherwise ignored.
+// column twice in one row, or text outside the columns. Of an inline XML Schema ("schema" in
+// the XML Schema namespace) under the root only the tables it declares are taken (so a table
+// without rows is there); comments and processing instructions are passed over. Names are
+// local names; namespaces are otherwise ignored.
 [[nodiscard]] Result<XmlDocument> readXmlDocument(const QString& path);
 
 } // namespace tt::xml

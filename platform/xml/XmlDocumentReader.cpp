@@ -26,6 +26,7 @@ private:
     // a document type declaration or an entity left unresolved stops the reading.
     bool next();
     bool readRoot();
+    bool readSchema();
     bool readRow();
     bool readColumn(XmlRow& row);
     bool refuse(const QString& why);
@@ -110,15 +111,36 @@ bool Reader::readRow()
     return false;
 }
 
+// The tables an inline schema declares (schema, the root's element, its complex type, its
+// choice or sequence, then one element per table) are there even when they have no rows.
+bool Reader::readSchema()
+{
+    int depth = 0;
+    while (next()) {
+        if (m_xml.isStartElement()) {
+            ++depth;
+            if (depth == 4 && m_xml.namespaceUri() == kSchemaNamespace &&
+                sameName(m_xml.name(), u"element")) {
+                const QStringView name = m_xml.attributes().value(QStringLiteral("name"));
+                if (!name.isEmpty())
+                    tableNamed(name.toString());
+            }
+        } else if (m_xml.isEndElement()) {
+            if (depth == 0)
+                return true;
+            --depth;
+        }
+    }
+    return false;
+}
+
 bool Reader::readRoot()
 {
     while (next()) {
         if (m_xml.isStartElement()) {
             if (sameName(m_xml.name(), u"schema") && m_xml.namespaceUri() == kSchemaNamespace) {
-                m_xml.skipCurrentElement();
-                if (m_xml.hasError())
-                    return refuse(
-                        QStringLiteral("The document is not well formed: %1").arg(m_xml.errorString()));
+                if (!readSchema())
+                    return false;
             } else if (!readRow()) {
                 return false;
             }

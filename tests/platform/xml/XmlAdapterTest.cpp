@@ -160,7 +160,8 @@ TEST_F(XmlAdapterTest, WritesSchemaAndRowsAndReadsThemBackTyped)
     XmlAdapter in;
     ASSERT_OK(in.loadFile(path(QStringLiteral("doc.xml"))));
     EXPECT_EQ(in.document().rootName, QStringLiteral("Doc"));
-    ASSERT_EQ(in.document().tables.size(), 1u) << "a table without rows leaves no trace among the rows";
+    ASSERT_EQ(in.document().tables.size(), 2u);
+    EXPECT_TRUE(in.document().tables[1].rows.empty()) << "a table without rows is known by its schema";
     const XmlTable& t = in.document().tables.front();
     EXPECT_EQ(t.rows.at(1).value(u"CNAME")->size(), 8) << "blanks kept as written";
     EXPECT_EQ(t.rows.at(1).value(u"cfree"), nullptr);
@@ -233,7 +234,9 @@ TEST_F(XmlAdapterTest, ReadsAnyRootAndTheColumnsAsWritten)
     write(QStringLiteral("in.xml"), R"(<?xml version="1.0"?>
 <!-- from the clearinghouse -->
 <Answer xmlns:q="urn:x">
-  <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="crsA"/></xs:schema>
+  <xs:schema xmlns:xs="http://www.w3.org/2001/XMLSchema"><xs:element name="Answer"><xs:complexType>
+    <xs:sequence><xs:element name="crsA"/><xs:element name="crsNone"/></xs:sequence>
+  </xs:complexType></xs:element></xs:schema>
   <CRSA><Key>1</Key><Id>  A1 </Id><?note?></CRSA>
   <q:crsB><x><![CDATA[<raw>]]></x></q:crsB>
   <crsa><key>2</key><id/><extra>e</extra></crsa>
@@ -244,11 +247,12 @@ TEST_F(XmlAdapterTest, ReadsAnyRootAndTheColumnsAsWritten)
     ASSERT_OK(in.loadFile(path(QStringLiteral("in.xml"))));
     const XmlDocument& doc = in.document();
     EXPECT_EQ(doc.rootName, QStringLiteral("Answer"));
-    ASSERT_EQ(doc.tables.size(), 2u);
-    EXPECT_EQ(doc.tables[0].name, QStringLiteral("CRSA"));
+    ASSERT_EQ(doc.tables.size(), 3u);
+    EXPECT_EQ(doc.tables[0].name, QStringLiteral("crsA")) << "as the schema declares it";
+    EXPECT_TRUE(doc.tables[1].rows.empty());
     EXPECT_EQ(doc.tables[0].columnNames(),
               (QStringList{QStringLiteral("Key"), QStringLiteral("Id"), QStringLiteral("extra")}));
-    EXPECT_EQ(*doc.tables[1].rows[0].value(u"x"), QStringLiteral("<raw>"));
+    EXPECT_EQ(*doc.tables[2].rows[0].value(u"x"), QStringLiteral("<raw>"));
 
     auto c = in.toCursor(*m_session, QStringLiteral("crsA"),
                          {FieldDef::integer(QStringLiteral("key")),
