@@ -1,5 +1,6 @@
 #include "communications/RegistrationRequest.h"
 
+#include "communications/FtpSessionSteps.h"
 #include "communications/TransporterDatabase.h"
 #include "platform/core/Text.h"
 #include "platform/data/Cursor.h"
@@ -248,7 +249,7 @@ private:
 
 Result<RegistrationNames> registrationNames(const QString& customerId, const QDate& day, int practiceId)
 {
-    if (isBlank(customerId) || customerId.contains(u'*') || customerId.contains(u'?'))
+    if (!usableCustomerId(customerId))
         return fail(QStringLiteral("The customer id \"%1\" cannot name a registration").arg(customerId));
     const QString stem = customerId + day.toString(QStringLiteral("yyyyMMdd")) +
                          QStringLiteral("%1").arg(practiceId, 2, 10, QChar(u'0'));

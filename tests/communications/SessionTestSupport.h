@@ -7,6 +7,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
 
 #include <QDir>
@@ -20,17 +21,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 namespace tt::test {
 
@@ -177,6 +167,7 @@ struct StatusRecord
     int opened = 0;
     int released = 0;
     bool cancelled = false;
+    int cancelsCleared = 0;
     std::function<bool(const QString& text)> cancelWhen; // looked at for each text set
 };
 
@@ -198,6 +189,11 @@ public:
     QString currentProcess() const override { return m_record.current.value(m_record.current.size() - 1); }
     QString lastMessage() const override { return m_record.last.value(m_record.last.size() - 1); }
     bool cancelRequested() const override { return m_record.cancelled; }
+    void clearCancelRequest() override
+    {
+        m_record.cancelled = false;
+        ++m_record.cancelsCleared;
+    }
     void discardKeystrokes() override {}
     void release() override { ++m_record.released; }
 
