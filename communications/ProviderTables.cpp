@@ -121,17 +121,20 @@ Status deleteProvider(WorkArea& providers, WorkArea& providerIds)
     const qint64 key = keyOf(providers, kProviderKey);
     if (auto s = providers.Delete(); !s)
         return s;
+    // Every payer-id row of the provider, whatever the window shows of the table.
+    const data::Predicate shown = providerIds.filter();
     providerIds.SetFilter(
         [key](const data::RecordView& row) { return qint64(row.field(kProviderKey).number()) == key; });
-    if (auto s = providerIds.GoTop(); !s)
-        return s;
-    while (!providerIds.Eof()) {
-        if (auto s = providerIds.Delete(); !s)
-            return s;
-        if (auto s = providerIds.Skip(); !s)
-            return s;
+    Status deleted = providerIds.GoTop();
+    while (deleted && !providerIds.Eof()) {
+        deleted = providerIds.Delete();
+        if (deleted)
+            deleted = providerIds.Skip();
     }
-    return {};
+    providerIds.SetFilter(shown);
+    if (deleted)
+        deleted = providerIds.GoTop();
+    return deleted;
 }
 
 Status renumberAddedRows(WorkArea& area, WorkArea* providerIds)

@@ -26,8 +26,8 @@ namespace tt::comm {
 // cut to the field.
 [[nodiscard]] Status stampRow(data::WorkArea& table, const QDateTime& when, const QString& workstation);
 
-// Marks the current provider deleted and every ProviderIds row that holds its key. Leaves
-// ProviderIds filtered to that key (no row) and its pointer at the end.
+// Marks the current provider deleted and every ProviderIds row that holds its key, whatever
+// ProviderIds' filter shows; the filter stays, and ProviderIds goes to its first row.
 [[nodiscard]] Status deleteProvider(data::WorkArea& providers, data::WorkArea& providerIds);
 
 // Run inside the save's transaction just before `area` is written: a row added to Providers

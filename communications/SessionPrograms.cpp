@@ -1,6 +1,7 @@
 #include "communications/SessionPrograms.h"
 
 #include "platform/core/Text.h"
+#include "platform/ui/UserInterface.h"
 
 namespace tt::comm {
 
@@ -63,6 +64,14 @@ SessionProgramRegistry& sessionPrograms()
 {
     static SessionProgramRegistry registry;
     return registry;
+}
+
+void alertCannotRunProgram(const QString& name, const QString& why)
+{
+    QString text = QStringLiteral("Unable to run the session program ") + name + u'.';
+    if (!why.isEmpty())
+        text += QStringLiteral("\r\n") + why;
+    (void)ui::current().messageBox(text, ui::kButtonsOk + ui::kIconStop, QStringLiteral("TavrelTran Error"));
 }
 
 } // namespace tt::comm

@@ -118,4 +118,10 @@ private:
 // The program's one registry.
 SessionProgramRegistry& sessionPrograms();
 
+// "Unable to run the session program <name>.", with the reason on a line of its own when
+// there is one (stop icon, "TavrelTran Error").
+void alertCannotRunProgram(const QString& name, const QString& why = {});
+// The reason when a clearinghouse's stored password cannot be read.
+inline const QString kPasswordUnreadable = QStringLiteral("The stored password cannot be read.");
+
 } // namespace tt::comm

@@ -99,6 +99,7 @@ public:
     // Hides the rows the filter refuses from every later move; an empty one shows all.
     void SetFilter(Predicate filter) { m_filter = std::move(filter); }
     bool hasFilter() const { return bool(m_filter); }
+    const Predicate& filter() const { return m_filter; }
     // Up to `count` rows that moves would visit, in the current order, without moving the
     // pointer: the row `recno` when it is shown, then those after it (forward) or before it,
     // nearest first. recno 0 starts at the first row (forward) or the last (backward).
