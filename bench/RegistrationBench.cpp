@@ -115,8 +115,9 @@ void bareWrite(const QString& path, const std::vector<std::vector<Value>>& provi
     w.writeEndDocument();
 }
 
-void report(benchmark::State& state, double ours, double bare, long oursKb, long bareKb)
+void report(benchmark::State& state, const char* name, double ours, double bare, long oursKb, long bareKb)
 {
+    tt::bench::reportRatio(std::string(name) + "/bare_stream", ours / bare);
     using benchmark::Counter;
     state.counters["ours_s"] = Counter(ours, Counter::kAvgIterations);
     state.counters["bare_s"] = Counter(bare, Counter::kAvgIterations);
@@ -164,7 +165,7 @@ void BM_CreateRegistrationFile(benchmark::State& state)
         bare += seconds(t3 - t2);
         state.SetIterationTime(seconds(t1 - t0));
     }
-    report(state, ours, bare, oursKb, bareKb);
+    report(state, "request_10k", ours, bare, oursKb, bareKb);
 }
 
 QByteArray responseDocument()
@@ -233,7 +234,7 @@ void BM_ReadResponse(benchmark::State& state)
         bare += seconds(t3 - t2);
         state.SetIterationTime(seconds(t1 - t0));
     }
-    report(state, ours, bare, oursKb, bareKb);
+    report(state, "read_10k", ours, bare, oursKb, bareKb);
 }
 
 void BM_ImportResponse(benchmark::State& state)
@@ -278,7 +279,7 @@ void BM_ImportResponse(benchmark::State& state)
         bare += seconds(t3 - t2);
         state.SetIterationTime(seconds(t1 - t0));
     }
-    report(state, ours, bare, oursKb, bareKb);
+    report(state, "import_10k", ours, bare, oursKb, bareKb);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 #include "platform/data/Cursor.h"
 #include "platform/data/DataSession.h"
+#include "platform/data/RowScan.h"
 #include "platform/data/WorkArea.h"
 #include "platform/os/Clock.h"
 #include "platform/xml/XmlAdapter.h"
@@ -289,9 +290,15 @@ Result<RegistrationRequest> CreateRegistrationFile(data::DataSession& session, c
     }
 
     RegistrationRequest request;
-    data::WorkArea& sent = *cursors.value(QStringLiteral("crsProviders"));
-    for (Status s = sent.GoTop(); s && !sent.Eof(); s = sent.Skip())
-        request.providers.insert(qint64(sent.Field(u"isubprovid").number()));
+    const data::WorkArea& sent = *cursors.value(QStringLiteral("crsProviders"));
+    const size_t key = size_t(sent.schema().fieldIndex(u"isubprovid"));
+    if (auto s = data::forEachRow(sent,
+                                  [&](const data::RowSnapshot& row) {
+                                      request.providers.insert(qint64(row.values[key].number()));
+                                      return true;
+                                  });
+        !s)
+        return tl::unexpected(s.error());
 
     xml::XmlAdapter adapter;
     for (const QString& name : documentOrder) {

@@ -5,6 +5,7 @@
 #include "platform/core/Text.h"
 #include "platform/data/DataSession.h"
 #include "platform/data/Database.h"
+#include "platform/data/RowScan.h"
 #include "platform/data/WorkArea.h"
 #include "platform/os/ChildPath.h"
 #include "platform/os/Clock.h"
@@ -77,9 +78,15 @@ std::optional<std::vector<ResponseRow>> responseRows(data::DataSession& session,
     }
     std::vector<ResponseRow> rows;
     data::WorkArea& c = **cursor;
-    for (Status s = c.GoTop(); s && !c.Eof(); s = c.Skip())
-        rows.push_back({c.Field(kKey), c.Field(kId)});
+    const Status read = data::forEachRow(c, [&rows](const data::RowSnapshot& row) {
+        rows.push_back({row.values[0], row.values[1]});
+        return true;
+    });
     session.close(&c);
+    if (!read) {
+        qCWarning(lcResponse).noquote() << read.error().message;
+        return std::nullopt;
+    }
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/xml/XmlDocumentWriter.h"
 
+#include "platform/data/RowScan.h"
 #include "platform/data/WorkArea.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/xml/XmlAdapter.h"
@@ -177,29 +178,29 @@ std::optional<QString> valueText(const FieldDef& f, const Value& v)
     return std::nullopt;
 }
 
-Status writeRows(QXmlStreamWriter& w, data::WorkArea& table)
+Status writeRows(QXmlStreamWriter& w, const data::WorkArea& table)
 {
     const std::vector<FieldDef>& fields = table.schema().fields;
-    if (auto s = table.GoTop(); !s)
-        return s;
-    while (!table.Eof()) {
+    Status refused;
+    Status read = data::forEachRow(table, [&](const data::RowSnapshot& row) {
         w.writeStartElement(table.alias());
-        for (const FieldDef& f : fields) {
-            const std::optional<QString> text = valueText(f, table.Field(f.name));
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const std::optional<QString> text = valueText(fields[i], row.values[i]);
             if (!text)
                 continue;
-            if (const qsizetype bad = firstRefusedCharacter(*text); bad >= 0)
-                return fail(QStringLiteral("Table %1, column %2: the value holds the character U+%3, "
-                                           "which the document cannot hold")
-                                .arg(table.alias(), f.name)
-                                .arg(text->at(bad).unicode(), 4, 16, QChar(u'0')));
-            w.writeTextElement(f.name, *text);
+            if (const qsizetype bad = firstRefusedCharacter(*text); bad >= 0) {
+                refused = fail(QStringLiteral("Table %1, column %2: the value holds the character U+%3, "
+                                              "which the document cannot hold")
+                                   .arg(table.alias(), fields[i].name)
+                                   .arg(text->at(bad).unicode(), 4, 16, QChar(u'0')));
+                return false;
+            }
+            w.writeTextElement(fields[i].name, *text);
         }
         w.writeEndElement();
-        if (auto s = table.Skip(); !s)
-            return s;
-    }
-    return {};
+        return true;
+    });
+    return read ? refused : read;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "DataFixture.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/RowScan.h"
 
 namespace tt::data::test {
 namespace {
@@ -87,6 +88,36 @@ TEST_F(CursorTest, ANullableFieldKeepsTheNullOfAnOuterJoin)
     TableSchema keyed{
         QStringLiteral("C_KEYED"), fields, {IndexTag::on(QStringLiteral("ID"), QStringLiteral("cId"))}};
     EXPECT_FALSE(keyed.validate());
+}
+
+TEST_F(CursorTest, EveryRowIsVisitedPageByPageWithoutMovingThePointer)
+{
+    auto made =
+        CreateCursor(*m_session, QStringLiteral("C_ROWS"), {FieldDef::integer(QStringLiteral("iKey"))},
+                     {{Value(1)}, {Value(2)}, {Value(3)}, {Value(4)}, {Value(5)}});
+    ASSERT_OK(made);
+    WorkArea& c = **made;
+    ASSERT_OK(c.SetBuffering(BufferMode::Table));
+    ASSERT_OK(c.AppendBlank());
+    ASSERT_OK(c.Replace(QStringLiteral("iKey"), Value(6)));
+    c.SetFilter([](const RecordView& r) { return r.field(u"iKey").number() != 3; });
+    ASSERT_OK(c.Go(2));
+    for (qint64 pageSize : {1, 2, 5, 100}) {
+        QList<int> keys;
+        ASSERT_OK(forEachRow(
+            c,
+            [&](const RowSnapshot& row) {
+                keys << int(row.values[0].number());
+                return true;
+            },
+            pageSize));
+        EXPECT_EQ(keys, (QList<int>{1, 2, 4, 5, 6})) << "pages of " << pageSize;
+    }
+    int seen = 0;
+    ASSERT_OK(forEachRow(
+        c, [&](const RowSnapshot&) { return ++seen < 2; }, 1));
+    EXPECT_EQ(seen, 2) << "false stops";
+    EXPECT_EQ(c.RecNo(), 2);
 }
 
 TEST_F(CursorTest, MakingACursorAgainReplacesItInTheSameWorkArea)
