@@ -115,15 +115,34 @@ void bareWrite(const QString& path, const std::vector<std::vector<Value>>& provi
     w.writeEndDocument();
 }
 
-void report(benchmark::State& state, const char* name, double ours, double bare, long oursKb, long bareKb)
+// One side of a pair: its time over the iterations and the largest rise of the peak memory.
+struct Side
 {
-    tt::bench::reportRatio(std::string(name) + "/bare_stream", ours / bare);
+    double total = 0;
+    long peakKb = 0;
+
+    // Runs the work once; its time.
+    template <class Work> double run(Work&& work)
+    {
+        const long base = restartPeakRssKb();
+        const auto t0 = std::chrono::steady_clock::now();
+        work();
+        const double t = seconds(std::chrono::steady_clock::now() - t0);
+        total += t;
+        peakKb = std::max(peakKb, peakRssKb() - base);
+        return t;
+    }
+};
+
+void report(benchmark::State& state, const char* name, const Side& ours, const Side& bare)
+{
     using benchmark::Counter;
-    state.counters["ours_s"] = Counter(ours, Counter::kAvgIterations);
-    state.counters["bare_s"] = Counter(bare, Counter::kAvgIterations);
-    state.counters["ours_per_bare"] = ours / bare;
-    state.counters["ours_peak_MB"] = double(oursKb) / 1024.0;
-    state.counters["bare_peak_MB"] = double(bareKb) / 1024.0;
+    tt::bench::reportRatio(std::string(name) + "/bare_stream", ours.total / bare.total);
+    state.counters["ours_s"] = Counter(ours.total, Counter::kAvgIterations);
+    state.counters["bare_s"] = Counter(bare.total, Counter::kAvgIterations);
+    state.counters["ours_per_bare"] = ours.total / bare.total;
+    state.counters["ours_peak_MB"] = double(ours.peakKb) / 1024.0;
+    state.counters["bare_peak_MB"] = double(bare.peakKb) / 1024.0;
 }
 
 void BM_CreateRegistrationFile(benchmark::State& state)
@@ -135,14 +154,12 @@ void BM_CreateRegistrationFile(benchmark::State& state)
                                       QStringLiteral("ctaxid"),     QStringLiteral("cspecialtycode")};
     const QStringList idColumns{QStringLiteral("isubprovid"), QStringLiteral("cidnumber"),
                                 QStringLiteral("cins_type"), QStringLiteral("cpayor_id")};
-    double ours = 0, bare = 0;
-    long oursKb = 0, bareKb = 0;
+    Side ours, bare;
     for (auto _ : state) {
-        long base = restartPeakRssKb();
-        auto t0 = std::chrono::steady_clock::now();
-        auto made = tt::comm::CreateRegistrationFile(*f.session, f.path(QStringLiteral("ours.ERQ")));
-        auto t1 = std::chrono::steady_clock::now();
-        oursKb = std::max(oursKb, peakRssKb() - base);
+        tt::Result<tt::comm::RegistrationRequest> made;
+        state.SetIterationTime(ours.run([&] {
+            made = tt::comm::CreateRegistrationFile(*f.session, f.path(QStringLiteral("ours.ERQ")));
+        }));
         if (!made || made->providers.size() != kProviders)
             state.SkipWithError("CreateRegistrationFile failed");
 
@@ -156,26 +173,27 @@ void BM_CreateRegistrationFile(benchmark::State& state)
         auto ids = tt::data::SelectValues(
             *f.session,
             QStringLiteral("SELECT iProviderId, cIdNum, cInsurance_Type, cPayorId FROM ProviderIds"), {});
-        base = restartPeakRssKb();
-        auto t2 = std::chrono::steady_clock::now();
-        bareWrite(f.path(QStringLiteral("bare.xml")), *providers, *ids, providerColumns, idColumns);
-        auto t3 = std::chrono::steady_clock::now();
-        bareKb = std::max(bareKb, peakRssKb() - base);
-        ours += seconds(t1 - t0);
-        bare += seconds(t3 - t2);
-        state.SetIterationTime(seconds(t1 - t0));
+        bare.run([&] {
+            bareWrite(f.path(QStringLiteral("bare.xml")), *providers, *ids, providerColumns, idColumns);
+        });
     }
-    report(state, "request_10k", ours, bare, oursKb, bareKb);
+    report(state, "request_10k", ours, bare);
 }
 
-QByteArray responseDocument()
+// A response of 10,000 rows, plain, in the fixture's folder; its path.
+QString responseDocument(benchmark::State& state, Fixture& f)
 {
     QByteArray doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<RegistrationResponse>\n";
     for (int k = 1; k <= kProviders; ++k)
         doc += "  <crsEnrollmentRS>\n    <isubprovid>" + QByteArray::number(k) +
                "</isubprovid>\n    <cchproviderid>" + QByteArray::number(100000 + k) +
                "</cchproviderid>\n  </crsEnrollmentRS>\n";
-    return doc + "</RegistrationResponse>\n";
+    doc += "</RegistrationResponse>\n";
+    const QString path = f.path(QStringLiteral("response.xml"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(doc) != doc.size())
+        state.SkipWithError("cannot write the response");
+    return path;
 }
 
 // The pairs of a response with a bare reader.
@@ -201,52 +219,36 @@ qsizetype bareRead(const QString& path)
 void BM_ReadResponse(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const QString plain = f.path(QStringLiteral("response.xml"));
-    {
-        QFile out(plain);
-        if (!out.open(QIODevice::WriteOnly) || out.write(responseDocument()) < 0)
-            state.SkipWithError("cannot write the response");
-    }
-    double ours = 0, bare = 0;
-    long oursKb = 0, bareKb = 0;
+    const QString plain = responseDocument(state, f);
+    Side ours, bare;
     for (auto _ : state) {
-        long base = restartPeakRssKb();
-        auto t0 = std::chrono::steady_clock::now();
-        tt::xml::XmlAdapter adapter;
-        auto loaded = adapter.loadFile(plain);
-        auto cursor =
-            adapter.toCursor(*f.session, QStringLiteral("crsEnrollmentRS"),
-                             {tt::data::FieldDef::character(QStringLiteral("isubprovid"), 0).orNull(),
-                              tt::data::FieldDef::character(QStringLiteral("cchproviderid"), 0).orNull()});
-        auto t1 = std::chrono::steady_clock::now();
-        oursKb = std::max(oursKb, peakRssKb() - base);
+        tt::Status loaded;
+        tt::Result<tt::data::WorkArea*> cursor;
+        state.SetIterationTime(ours.run([&] {
+            tt::xml::XmlAdapter adapter;
+            loaded = adapter.loadFile(plain);
+            cursor = adapter.toCursor(
+                *f.session, QStringLiteral("crsEnrollmentRS"),
+                {tt::data::FieldDef::character(QStringLiteral("isubprovid"), 0).orNull(),
+                 tt::data::FieldDef::character(QStringLiteral("cchproviderid"), 0).orNull()});
+        }));
         if (!loaded || !cursor)
             state.SkipWithError("reading the response failed");
         else
             f.session->close(*cursor);
-        base = restartPeakRssKb();
-        auto t2 = std::chrono::steady_clock::now();
-        if (bareRead(plain) != kProviders)
+        qsizetype rows = 0;
+        bare.run([&] { rows = bareRead(plain); });
+        if (rows != kProviders)
             state.SkipWithError("the bare reader missed rows");
-        auto t3 = std::chrono::steady_clock::now();
-        bareKb = std::max(bareKb, peakRssKb() - base);
-        ours += seconds(t1 - t0);
-        bare += seconds(t3 - t2);
-        state.SetIterationTime(seconds(t1 - t0));
     }
-    report(state, "read_10k", ours, bare, oursKb, bareKb);
+    report(state, "read_10k", ours, bare);
 }
 
 void BM_ImportResponse(benchmark::State& state)
 {
     Fixture& f = fixture();
-    const QString plain = f.path(QStringLiteral("response.xml"));
+    const QString plain = responseDocument(state, f);
     const QString encrypted = f.path(QStringLiteral("response.EF"));
-    {
-        QFile out(plain);
-        if (!out.open(QIODevice::WriteOnly) || out.write(responseDocument()) < 0)
-            state.SkipWithError("cannot write the response");
-    }
     auto crypt = tt::KRTCrypt::Create();
     crypt->SetSecretKey(QStringLiteral("12342026010201.ERS"));
     if (!crypt->EncryptFile(plain, encrypted, false))
@@ -254,32 +256,24 @@ void BM_ImportResponse(benchmark::State& state)
     QSet<qint64> requested;
     for (int k = 1; k <= kProviders; ++k)
         requested.insert(k);
-    double ours = 0, bare = 0;
-    long oursKb = 0, bareKb = 0;
+    Side ours, bare;
     for (auto _ : state) {
         for (const QString& name : QDir(f.inBox).entryList(QDir::Files))
             QFile::remove(QDir(f.inBox).filePath(name));
         QFile::copy(encrypted, QDir(f.inBox).filePath(kResponse));
         QString reportText;
         tt::comm::ResponseImport import{requested, {}};
-        long base = restartPeakRssKb();
-        auto t0 = std::chrono::steady_clock::now();
-        tt::comm::ImportRegistrationResponseFile(*f.session, f.inBox, kResponse, reportText, import);
-        auto t1 = std::chrono::steady_clock::now();
-        oursKb = std::max(oursKb, peakRssKb() - base);
+        state.SetIterationTime(ours.run([&] {
+            tt::comm::ImportRegistrationResponseFile(*f.session, f.inBox, kResponse, reportText, import);
+        }));
         if (reportText.count(QStringLiteral(" - ")) != 2 * kProviders)
             state.SkipWithError("the import did not list every provider");
-        base = restartPeakRssKb();
-        auto t2 = std::chrono::steady_clock::now();
-        if (bareRead(plain) != kProviders)
+        qsizetype rows = 0;
+        bare.run([&] { rows = bareRead(plain); });
+        if (rows != kProviders)
             state.SkipWithError("the bare reader missed rows");
-        auto t3 = std::chrono::steady_clock::now();
-        bareKb = std::max(bareKb, peakRssKb() - base);
-        ours += seconds(t1 - t0);
-        bare += seconds(t3 - t2);
-        state.SetIterationTime(seconds(t1 - t0));
     }
-    report(state, "import_10k", ours, bare, oursKb, bareKb);
+    report(state, "import_10k", ours, bare);
 }
 
 } // namespace

@@ -442,6 +442,15 @@ void receiveReports(CommSession& s, const ReceiveOptions& options, QSet<QString>
     s.lReceiveFiles = false;
 }
 
+void announceAttempt(CommSession& s)
+{
+    if (s.oFTP->IsConnected() == 1)
+        s.oFTP->Disconnect();
+    s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
+    s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
+    mspause(1000);
+}
+
 void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText)
 {
     ftp::FtpClient& ftp = *s.oFTP;
@@ -456,11 +465,7 @@ void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText
     QSet<QString> keptOnServer;
     bool connected = false;
     while (s.nAttempt <= s.nCommSessionAttempts && !s.cancelRequested()) {
-        if (ftp.IsConnected() == 1)
-            ftp.Disconnect();
-        s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
-        s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
-        mspause(1000);
+        announceAttempt(s);
         if (steps.connect()) {
             connected = true;
             receiving.loginFolder = ftp.GetCurrentRemoteDir();

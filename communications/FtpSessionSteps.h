@@ -161,6 +161,10 @@ struct AttemptSteps
     ReceiveOptions receiving;
 };
 
+// The start of each attempt: the connection of the one before closed, "Connecting to <site>"
+// and " Attempt # <n>" in the status window, a pause of a second.
+void announceAttempt(CommSession& session);
+
 // Up to nCommSessionAttempts attempts, until nothing is left to send or receive or the user
 // cancels: each logs in, sends while lSendFiles, then fetches the reports while
 // lReceiveFiles; lSendFiles clears once all is sent. Reports are not asked for without a

@@ -150,11 +150,7 @@ void RegistrationRun::makePasses()
 {
     ftp::FtpClient& ftp = *s.oFTP;
     while (s.nAttempt <= s.nCommSessionAttempts && !s.cancelRequested()) {
-        if (ftp.IsConnected() == 1)
-            ftp.Disconnect();
-        s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
-        s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
-        mspause(1000);
+        announceAttempt(s);
         if (ftp.Connect() == 1) {
             m_connected = true;
             m_loginFolder = ftp.GetCurrentRemoteDir();

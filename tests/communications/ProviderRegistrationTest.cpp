@@ -52,10 +52,7 @@ protected:
     {
         ProvidersFixture::SetUp();
         ASSERT_TRUE(s_gpg->ready());
-        const Value ini(QStringLiteral("TT"));
-        writeSetting(keys::AesIv, Value(kIv), ini);
-        writeSetting(keys::GpgPath, Value(s_gpg->path()), ini);
-        writeSetting(keys::Pgp, Value(QStringLiteral("N")), ini);
+        useCiphers(*s_gpg, kIv);
 
         m_ws = Workstation::open();
         data::WorkArea& site = m_ws.table("SiteInfo");

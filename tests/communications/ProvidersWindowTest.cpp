@@ -14,6 +14,7 @@
 #include "libs/common/EditMode.h"
 #include "platform/os/Clock.h"
 #include "programs/common/SettingsStore.h"
+#include "tests/support/KeyboardInput.h"
 #include "tests/support/ScriptedUi.h"
 
 #include <QApplication>
@@ -84,29 +85,6 @@ protected:
         return w;
     }
 
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus);
-        QTest::keyClick(focus, Qt::Key(key), modifiers);
-        QTest::qWait(modifiers & Qt::AltModifier ? 150 : 0);
-        QApplication::processEvents();
-    }
-    // Each key where the focus is at that moment: a grid cell's box opens with the first one.
-    static void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_TRUE(focus);
-            QTest::keyClicks(focus, QString(c));
-            QApplication::processEvents();
-        }
-    }
-    static QString focusName()
-    {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
-    }
     static void click(QWidget* widget, QPoint at = {})
     {
         QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);

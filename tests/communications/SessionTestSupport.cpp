@@ -2,6 +2,7 @@
 
 #include "communications/FtpSessionPrograms.h"
 #include "platform/ui/MessageStyle.h"
+#include "programs/common/SettingsStore.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -64,6 +65,14 @@ bool GpgHome::gpg(QStringList arguments, QString* errors) const
     if (errors)
         *errors = r ? QString::fromUtf8(r->standardError) : r.error().message;
     return r && r->succeeded();
+}
+
+void useCiphers(const GpgHome& gpg, const QString& ivHex)
+{
+    const Value ini(QStringLiteral("TT"));
+    writeSetting(keys::GpgPath, Value(gpg.path()), ini);
+    writeSetting(keys::AesIv, Value(ivHex), ini);
+    writeSetting(keys::Pgp, Value(QStringLiteral("N")), ini);
 }
 
 QByteArray decryptEfWithOpenssl(const QString& efPath, const QString& passPhrase, const QString& ivHex)

@@ -222,6 +222,10 @@ private:
     bool m_ready = false;
 };
 
+// The settings a session reads its ciphers with, in TT.INI: GPGPATH at the home, the AES
+// initialisation vector, and ENCRYPTION/PGP "N" (AES).
+void useCiphers(const GpgHome& gpg, const QString& ivHex);
+
 // Decrypts an ".EF" file with the openssl command line: AES-128-CBC, the key the MD5 of the
 // pass phrase, the installation's initialisation vector, hexadecimal cipher text, blank
 // padding removed.

@@ -37,10 +37,7 @@ protected:
     {
         SessionFixture::SetUp();
         ASSERT_TRUE(s_gpg->ready());
-        const Value ini(QStringLiteral("TT"));
-        writeSetting(keys::GpgPath, Value(s_gpg->path()), ini);
-        writeSetting(keys::AesIv, Value(kIv), ini);
-        setting(keys::Pgp, QStringLiteral("N"));
+        useCiphers(*s_gpg, kIv);
     }
     static void setting(const keys::SettingKey& key, const QString& value)
     {
