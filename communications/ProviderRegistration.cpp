@@ -9,6 +9,8 @@
 #include "platform/ftp/FtpClient.h"
 #include "platform/os/ChildPath.h"
 #include "platform/os/Clock.h"
+#include "platform/os/FolderListing.h"
+#include "platform/os/TemporaryFiles.h"
 #include "platform/serial/SerialLibrary.h"
 #include "platform/ui/UserInterface.h"
 #include "programs/common/Globals.h"
@@ -93,9 +95,36 @@ void RegistrationRun::tellOnce(const QString& line)
     addLineOnce(m_report, line);
 }
 
+// Plain requests of this customer that an earlier run left behind when it was ended
+// abruptly (they hold social security numbers), with their encrypted copies and the
+// temporary files of requests half written.
+void removeLeftRequests(const QString& outBox, const QString& customerId)
+{
+    for (const QString& name : os::removeAbandonedTemporaries(outBox))
+        qCInfo(lcRegistration).noquote() << "Removed a file an earlier run left half written:" << name;
+    static const QRegularExpression tail(QStringLiteral("^[0-9]{10}\\.ERQ(\\.EF|\\.PGP)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    auto entries = os::listFolder(outBox, {customerId + QStringLiteral("*.ERQ*"), os::EntryKind::Files,
+                                           os::ListOrder::Unsorted, false, false});
+    if (!entries)
+        return;
+    for (const os::FolderEntry& entry : *entries) {
+        if (!entry.upperName.startsWith(customerId.toUpper()) ||
+            !tail.match(entry.upperName.mid(customerId.size())).hasMatch())
+            continue;
+        if (QFile::remove(entry.path))
+            qCInfo(lcRegistration).noquote() << "Removed a request an earlier run left:" << entry.name;
+        else
+            qCWarning(lcRegistration).noquote()
+                << "Cannot remove a request an earlier run left:" << entry.name;
+    }
+}
+
 bool RegistrationRun::writeRequest()
 {
     const QDate today = os::clock().today();
+    if (usableCustomerId(a.tcCustomerId))
+        removeLeftRequests(a.tcOutboxFolder, a.tcCustomerId);
     auto names = registrationNames(a.tcCustomerId, today, a.tnPracticeId);
     m_requestName = names ? names->request
                           : a.tcCustomerId + today.toString(QStringLiteral("yyyyMMdd")) +

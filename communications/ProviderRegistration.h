@@ -9,7 +9,8 @@ namespace tt::comm {
 // its owner alone, and makes up to three passes: each connects, sends the request encrypted
 // (GnuPG ".PGP" when ENCRYPTION/PGP begins with "Y", else AES ".EF"; never in plain text)
 // into the registration folder until it is sent, then polls that folder for up to 180
-// seconds for the response. The plain request is deleted at the end of every run.
+// seconds for the response. The plain request is deleted at the end of every run, and a run
+// first removes the customer's requests that a run ended abruptly left in the OutBox.
 //
 // The poll downloads only this customer's responses (customer id + 10 digits + "_EF.ERS",
 // ignoring case) into the InBox (a name there already gets a counter) and deletes each on

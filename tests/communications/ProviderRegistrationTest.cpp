@@ -3,9 +3,11 @@
 #include "ProvidersTestSupport.h"
 #include "SessionTestSupport.h"
 
+#include "communications/StoredPassword.h"
 #include "programs/common/SettingsStore.h"
 
 #include <QDirIterator>
+#include <QProcess>
 
 namespace tt::test {
 namespace {
@@ -399,6 +401,64 @@ TEST_F(ProviderRegistration, EscAfterAPauseAsksAndYesStopsThePoll)
     EXPECT_EQ(run(argsFor(server.host())), kNotRetrieved);
     EXPECT_EQ(waitMessages(), countdown(180, 170));
     EXPECT_EQ(attempts(), 1);
+}
+
+// A registration killed outright at moments from before its upload to its import: the next
+// one, run to its end on a later day (so under another request name), stores the ids, and no
+// plain request is left anywhere.
+TEST_F(ProviderRegistration, AKilledRegistrationLeavesNoRequestAndTheNextOneStoresTheIds)
+{
+    FtpTestServer server({}, answering(3));
+    ASSERT_TRUE(server.running());
+    server.mkdir(QStringLiteral("registration"));
+    {
+        Workstation w = Workstation::open();
+        data::WorkArea& ch = w.table("ChInfo");
+        ASSERT_OK(ch.Locate([](const data::RecordView& r) { return r.field(u"iChId").number() == 2; }));
+        auto password = comm::protectPassword(FtpTestServer::kPassword);
+        ASSERT_OK(password);
+        ASSERT_OK(ch.Replace({{QStringLiteral("cFTP_Site"), Value(server.host())},
+                              {QStringLiteral("cFTP_Reg_Folder"), Value("/registration")},
+                              {QStringLiteral("cFTP_UserName"), Value(FtpTestServer::kUser)},
+                              {QStringLiteral("cFTP_Password"), Value(*password)}}));
+    }
+    const auto runChild = [&](int killAfterMs, const QDate& day) {
+        QProcess child;
+        child.setWorkingDirectory(m_folder.path());
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QStringLiteral(TT_REGISTRATION_CHILD), {QStringLiteral("2"), day.toString(Qt::ISODate)});
+        EXPECT_TRUE(child.waitForStarted(10000));
+        if (!child.waitForFinished(killAfterMs >= 0 ? killAfterMs : 60000)) {
+            child.kill();
+            EXPECT_TRUE(child.waitForFinished(10000));
+        }
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    };
+    QDate day(2026, 3, 2);
+    for (int killAfter : {5, 40, 90, 150, 250, 400, 700}) {
+        SCOPED_TRACE(killAfter);
+        (void)runChild(killAfter, day);
+        day = day.addDays(1);
+        ASSERT_EQ(runChild(-1, day), 0);
+        day = day.addDays(1);
+        EXPECT_EQ(storedIds(), (QStringList{QStringLiteral("VD0001"), QString(), QStringLiteral("VD0003")}));
+        EXPECT_EQ(
+            QDir(m_tree.cOutBoxFolder).entryList({QStringLiteral("*.ERQ*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+        // No response waits on the server (the clearinghouse may not have read every upload).
+        EXPECT_EQ(filesUnder(server.root()).filter(QStringLiteral(".ERS")), QStringList());
+
+        // Back to the ids before, and an empty InBox and Log folder, for the next round.
+        Workstation w = Workstation::open();
+        data::WorkArea& p = w.table("Providers");
+        ASSERT_OK(p.SetOrder(QStringLiteral("ProviderId")));
+        for (int key : {1, 3}) {
+            ASSERT_TRUE(p.Seek(Value(key), data::SeekMode::Exact).value_or(false));
+            ASSERT_OK(p.Replace(QStringLiteral("cCHProvId"), Value(key == 3 ? "OLD3" : "")));
+        }
+        for (const QString& folder : {m_tree.cInBoxFolder, m_tree.cLogFolder})
+            ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+    }
 }
 
 } // namespace
