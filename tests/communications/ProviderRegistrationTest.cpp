@@ -3,7 +3,6 @@
 #include "ProvidersTestSupport.h"
 #include "SessionTestSupport.h"
 
-#include "communications/StoredPassword.h"
 #include "programs/common/SettingsStore.h"
 
 #include <QDirIterator>
@@ -40,16 +39,9 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-class ProviderRegistration : public ProvidersFixture
+class ProviderRegistration : public WithSuiteGpg<ProvidersFixture>
 {
 protected:
-    static void SetUpTestSuite() { s_gpg = new GpgHome; }
-    static void TearDownTestSuite()
-    {
-        delete s_gpg;
-        s_gpg = nullptr;
-    }
-
     void SetUp() override
     {
         ProvidersFixture::SetUp();
@@ -176,7 +168,6 @@ protected:
         return texts;
     }
 
-    static GpgHome* s_gpg;
     os::InstantClock m_clock{QDateTime(QDate(2026, 1, 2), QTime(9, 30, 0))};
     os::ScopedClock m_scoped{m_clock};
     ScriptedUi m_ui;
@@ -185,8 +176,6 @@ protected:
     StatusRecord m_status;
     comm::SessionStatusWindowFactory m_previousFactory;
 };
-
-GpgHome* ProviderRegistration::s_gpg = nullptr;
 
 class FullRegistration : public ProviderRegistration, public ::testing::WithParamInterface<bool>
 {};
@@ -413,14 +402,7 @@ TEST_F(ProviderRegistration, AKilledRegistrationLeavesNoRequestAndTheNextOneStor
     server.mkdir(QStringLiteral("registration"));
     {
         Workstation w = Workstation::open();
-        data::WorkArea& ch = w.table("ChInfo");
-        ASSERT_OK(ch.Locate([](const data::RecordView& r) { return r.field(u"iChId").number() == 2; }));
-        auto password = comm::protectPassword(FtpTestServer::kPassword);
-        ASSERT_OK(password);
-        ASSERT_OK(ch.Replace({{QStringLiteral("cFTP_Site"), Value(server.host())},
-                              {QStringLiteral("cFTP_Reg_Folder"), Value("/registration")},
-                              {QStringLiteral("cFTP_UserName"), Value(FtpTestServer::kUser)},
-                              {QStringLiteral("cFTP_Password"), Value(*password)}}));
+        pointRegistrationAt(w.table("ChInfo"), 2, server);
     }
     const auto runChild = [&](int killAfterMs, const QDate& day) {
         QProcess child;

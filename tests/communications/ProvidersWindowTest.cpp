@@ -6,7 +6,6 @@
 #include "SessionTestSupport.h"
 
 #include "communications/ProviderRegistration.h"
-#include "communications/StoredPassword.h"
 #include "communications/ui/SiteInfoPage.h"
 #include "communications/ui/frmComSession.h"
 #include "communications/ui/frmProviders.h"
@@ -427,14 +426,7 @@ TEST_F(ProvidersWindow, ARegistrationFromTheWindowStoresAndShowsTheIds)
                                   .arg(sourceDir(), iv)});
     ASSERT_TRUE(server.running());
     server.mkdir(QStringLiteral("registration"));
-    data::WorkArea& ch = setup.table("ChInfo");
-    ASSERT_OK(ch.Locate([](const data::RecordView& r) { return r.field(u"iChId").number() == 2; }));
-    auto password = comm::protectPassword(FtpTestServer::kPassword);
-    ASSERT_OK(password);
-    ASSERT_OK(ch.Replace({{QStringLiteral("cFTP_Site"), Value(server.host())},
-                          {QStringLiteral("cFTP_Reg_Folder"), Value("/registration")},
-                          {QStringLiteral("cFTP_UserName"), Value(FtpTestServer::kUser)},
-                          {QStringLiteral("cFTP_Password"), Value(*password)}}));
+    pointRegistrationAt(setup.table("ChInfo"), 2, server);
     // The main window made the clearinghouse's folders when it was chosen.
     auto tree = comm::ClaimsFolderTree::forClearinghouse(QStringLiteral("VIDORA DIVUVUR"), m_folder.path());
     ASSERT_TRUE(tree && tree->createMissing());

@@ -22,6 +22,10 @@
 #include <functional>
 #include <memory>
 
+namespace tt::data {
+class WorkArea;
+}
+
 namespace tt::test {
 
 inline QByteArray readAll(const QString& path)
@@ -137,6 +141,11 @@ private:
     QString m_output;
 };
 
+// Points the ChInfo row of the clearinghouse at the server for a registration: its site, the
+// registration folder and the login, the password protected as the program stores it.
+void pointRegistrationAt(data::WorkArea& chInfo, int chId, const FtpTestServer& server,
+                         const QString& folder = QStringLiteral("/registration"));
+
 // A loopback port nothing listens on.
 int closedPort();
 
@@ -220,6 +229,16 @@ public:
 private:
     QTemporaryDir m_home;
     bool m_ready = false;
+};
+
+// A fixture whose suite shares one gpg home, s_gpg (making a key pair takes a while).
+template <class Fixture> class WithSuiteGpg : public Fixture
+{
+protected:
+    static void SetUpTestSuite() { s_gpg = std::make_unique<GpgHome>(); }
+    static void TearDownTestSuite() { s_gpg.reset(); }
+
+    static inline std::unique_ptr<GpgHome> s_gpg;
 };
 
 // The settings a session reads its ciphers with, in TT.INI: GPGPATH at the home, the AES

@@ -23,16 +23,9 @@ QByteArray claimText(const QString& claim)
     return "ISA*00*" + claim.toLatin1() + "~\r\nCLM*1*100~\r\n";
 }
 
-class VidoraSession : public SessionFixture
+class VidoraSession : public WithSuiteGpg<SessionFixture>
 {
 protected:
-    static void SetUpTestSuite() { s_gpg = new GpgHome; }
-    static void TearDownTestSuite()
-    {
-        delete s_gpg;
-        s_gpg = nullptr;
-    }
-
     void SetUp() override
     {
         SessionFixture::SetUp();
@@ -54,11 +47,7 @@ protected:
             a.toXRayFiles << outBoxFile(image, QByteArray(2000, 'x'));
         return a;
     }
-
-    static GpgHome* s_gpg;
 };
-
-GpgHome* VidoraSession::s_gpg = nullptr;
 
 } // namespace
 
