@@ -462,7 +462,12 @@ void frmProviders::cellKey(int column, QKeyEvent* key)
 
 void frmProviders::registerProviders()
 {
-    if (!m_state->registerProviders(isChanging(icMode())))
+    if (m_registering)
+        return;
+    m_registering = true;
+    const bool ran = m_state->registerProviders(isChanging(icMode()));
+    m_registering = false;
+    if (!ran)
         return;
     // The session's status window has gone: this window takes the keys again.
     activateWindow();

@@ -84,6 +84,8 @@ protected:
     void createControls() override;
     bool Init(std::optional<int> consoleId) override;
     void beforeTableUpdate(data::WorkArea& area) override;
+    // A registration runs in this window's data session, inside its button's handler.
+    bool closeRefused() override { return m_registering; }
 
 private:
     void createSelectionPage();
@@ -97,6 +99,7 @@ private:
 
     std::optional<qint64> m_chId;
     std::unique_ptr<ProvidersWindowState> m_state;
+    bool m_registering = false;
 };
 
 // Opens the window modally for its opener with console id 9999 and the clearinghouse's key,

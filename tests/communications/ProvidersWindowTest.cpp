@@ -33,6 +33,7 @@ using fw::EditMode::kDefault;
 using fw::EditMode::kEdit;
 
 const QString kDeleteTitle = QStringLiteral("TavrelDent Dental Alert!");
+const QString kIv = QStringLiteral("0F0E0D0C0B0A09080706050403020100");
 
 class ProvidersWindow : public ProvidersFixture
 {
@@ -142,10 +143,13 @@ protected:
         return t.Field(QString::fromLatin1(field));
     }
 
+    void prepareRegistration(const FtpTestServer& server);
+
     os::InstantClock m_clock{QDateTime(QDate(2026, 1, 2), QTime(9, 30, 0))};
     os::ScopedClock m_scoped{m_clock};
     std::unique_ptr<ScriptedUi> ui;
     std::vector<QPointer<frmProviders>> m_open;
+    QString m_outBox;
 };
 
 TEST_F(ProvidersWindow, AddTypeAndSaveStampsTheNewProvider)
@@ -411,27 +415,34 @@ TEST_F(ProvidersWindow, TheSiteInfoPagesButtonOpensItModallyForTheChosenClearing
     QApplication::processEvents();
 }
 
-TEST_F(ProvidersWindow, ARegistrationFromTheWindowStoresAndShowsTheIds)
+// The customer, provider 1's tax id (so that it is in the request), the AES settings, the
+// clearinghouse pointed at the server with its folders made, the status window and the program.
+void ProvidersWindow::prepareRegistration(const FtpTestServer& server)
 {
-    seedProviders();
     Workstation setup = Workstation::open();
     ASSERT_OK(setup.table("SiteInfo").Replace(QStringLiteral("cCustomerId"), Value("1234")));
     data::WorkArea& p = setup.table("Providers");
     ASSERT_OK(p.Locate([](const data::RecordView& r) { return r.field(u"iProviderId").number() == 1; }));
     ASSERT_OK(p.Replace(QStringLiteral("cTaxId"), Value("111111111")));
-    const QString iv = QStringLiteral("0F0E0D0C0B0A09080706050403020100");
-    writeSetting(keys::AesIv, Value(iv), Value(QStringLiteral("TT")));
-    FtpTestServer server({}, {QStringLiteral("--on-upload"),
-                              QStringLiteral("/usr/bin/python3 '%1/tests/support/clearinghouse.py' --iv %2")
-                                  .arg(sourceDir(), iv)});
-    ASSERT_TRUE(server.running());
-    server.mkdir(QStringLiteral("registration"));
+    writeSetting(keys::AesIv, Value(kIv), Value(QStringLiteral("TT")));
     pointRegistrationAt(setup.table("ChInfo"), 2, server);
     // The main window made the clearinghouse's folders when it was chosen.
     auto tree = comm::ClaimsFolderTree::forClearinghouse(QStringLiteral("VIDORA DIVUVUR"), m_folder.path());
     ASSERT_TRUE(tree && tree->createMissing());
+    m_outBox = tree->cOutBoxFolder;
     comm::installComSessionWindow();
     comm::registerRegistrationProgram();
+}
+
+TEST_F(ProvidersWindow, ARegistrationFromTheWindowStoresAndShowsTheIds)
+{
+    seedProviders();
+    FtpTestServer server({}, {QStringLiteral("--on-upload"),
+                              QStringLiteral("/usr/bin/python3 '%1/tests/support/clearinghouse.py' --iv %2")
+                                  .arg(sourceDir(), kIv)});
+    ASSERT_TRUE(server.running());
+    server.mkdir(QStringLiteral("registration"));
+    prepareRegistration(server);
 
     frmProviders* w = show(2);
     ASSERT_TRUE(w);
@@ -456,6 +467,64 @@ TEST_F(ProvidersWindow, ARegistrationFromTheWindowStoresAndShowsTheIds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->icMode() == kDefault; }, 5000));
     EXPECT_EQ(storedField("Providers", "iProviderId", 1, "cNPI"), Value("1234567893"));
     EXPECT_EQ(storedField("Providers", "iProviderId", 1, "cCHProvId"), Value("VD0001"));
+    (void)comm::setSessionStatusWindowFactory({});
+}
+
+// A registration waiting for a response that never comes: while the status window shows the
+// countdown, a click on the registration button and a close of the window do nothing; Esc in
+// the status window asks, and Yes ends the wait.
+TEST_F(ProvidersWindow, WhileARegistrationWaitsTheWindowStaysAndEscStopsTheWait)
+{
+    seedProviders();
+    FtpTestServer server; // no clearinghouse behind it
+    ASSERT_TRUE(server.running());
+    server.mkdir(QStringLiteral("registration"));
+    prepareRegistration(server);
+    frmProviders* w = show(2);
+    ASSERT_TRUE(w);
+
+    ui->expectMessageBox(ui::kAnswerYes)
+        .text(QStringLiteral("Register Provider Information with Vidora Divuvur:  Are you sure?"));
+    ui->expectMessageBox(ui::kAnswerYes).text(QStringLiteral("Stop Registration Response Retrieval?"));
+    ui->expectMessageBox(ui::kAnswerNo)
+        .text(QStringLiteral("Registration Response Failed.  Would you like to try again?"));
+    ui->expectMessageBox(ui::kAnswerOk)
+        .title(QStringLiteral("Vidora Divuvur Registration Alert!"))
+        .text(QStringLiteral("Unable to retrieve Registration Response File at this time!\r\n"));
+
+    QPointer<comm::frmComSession> status;
+    bool escPressed = false;
+    QTimer watch; // runs whenever the registration lets events through
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* shown = qobject_cast<comm::frmComSession*>(top);
+            if (shown && shown->isVisible() &&
+                shown->lblLastMessage->text().startsWith(QStringLiteral("Wait time remaining")))
+                status = shown;
+        }
+        if (!status)
+            return;
+        watch.stop();
+        EXPECT_EQ(QApplication::activeModalWidget(), status.data());
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w->cmdRegisterProviders->mapTo(w, w->cmdRegisterProviders->rect().center()));
+        w->close();
+        QApplication::processEvents();
+        QTest::keyClick(status.data(), Qt::Key_Escape);
+        escPressed = true;
+    });
+    watch.start();
+    click(w->cmdRegisterProviders); // returns once the registration has ended
+
+    ASSERT_TRUE(escPressed) << "the registration never waited";
+    EXPECT_FALSE(status) << "the status window has gone";
+    EXPECT_LT(m_clock.totalPaused(), std::chrono::seconds(180)) << "the wait ended early";
+    ASSERT_TRUE(m_open.back()) << "the window is still there";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(storedField("Providers", "iProviderId", 1, "cCHProvId"), Value("OLD1"));
+    EXPECT_EQ(filesIn(m_outBox), QStringList()) << "no request left";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     (void)comm::setSessionStatusWindowFactory({});
 }
 
