@@ -163,13 +163,22 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!QFileInfo::exists(absolute)) {
+    const bool buildPrivate = missing == MissingFile::CreatePrivate && !QFileInfo::exists(absolute);
+    if (buildPrivate) {
+        if (!QFileInfo(absolute).dir().exists())
+            return dataFail(kFileNotFound, QStringLiteral("The folder of %1 does not exist").arg(path));
+        // Made here, empty, so that it gets the permissions the umask gives (see createFile).
+        QFile empty(absolute);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return dataFail(kFileAccessDenied,
+                            QStringLiteral("Cannot create %1: %2").arg(path, empty.errorString()));
+    } else if (!QFileInfo::exists(absolute)) {
         if (missing != MissingFile::Create)
             return dataFail(kFileNotFound, QStringLiteral("File %1 does not exist").arg(path));
         if (auto s = createFile(session, absolute, schema); !s)
             return tl::unexpected(s.error());
     }
-    auto lock = takeAccessLock(absolute, access);
+    auto lock = buildPrivate ? Result<std::optional<os::RangeLockFile>>() : takeAccessLock(absolute, access);
     if (!lock)
         return tl::unexpected(lock.error());
     if (auto s = attach(session, absolute, name); !s)
@@ -182,6 +191,15 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
                 return tl::unexpected(lacking.error());
             return dataFail(kFileNotFound,
                             QStringLiteral("Table %1 does not exist in %2").arg(lacking->first(), path));
+        }
+    }
+    // Nobody else opens a private file, and its builder syncs it once it is complete.
+    if (buildPrivate) {
+        if (auto s = session.exec(SqlDialect::synchronousSql(name, false), {},
+                                  QStringLiteral("Cannot create %1").arg(path));
+            !s) {
+            (void)session.exec(SqlDialect::detachSql(name), {}, QString());
+            return tl::unexpected(s.error());
         }
     }
     if (auto s = applySchema(session, name, schema.tables); !s) {
