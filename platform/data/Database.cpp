@@ -34,6 +34,16 @@ Status attach(DataSession& session, const QString& path, const QString& name)
     return {};
 }
 
+// A file nobody else opens until it is complete is built without a sync per commit (its
+// builder syncs it once) and with its journal in memory (a failed build is thrown away).
+Status prepareForBuilding(DataSession& session, const QString& name, const QString& path)
+{
+    const QString what = QStringLiteral("Cannot create %1").arg(path);
+    if (auto s = session.exec(SqlDialect::synchronousSql(name, false), {}, what); !s)
+        return s;
+    return session.exec(SqlDialect::memoryJournalSql(name), {}, what);
+}
+
 // A new file is built under a temporary name and renamed into place only when complete;
 // when another session created the file meanwhile, its file is kept and ours dropped. The
 // file gets the permissions the umask gives, as any other file of the program folder, so
@@ -50,9 +60,8 @@ Status createFile(DataSession& session, const QString& path, const DatabaseSchem
     const QString building = QStringLiteral("tt_building");
     if (auto s = attach(session, temp->temporaryPath(), building); !s)
         return s;
-    // Built without a sync per commit: the commit below syncs it once before it takes its name.
-    Status built = session.exec(SqlDialect::synchronousSql(building, false), {},
-                                QStringLiteral("Cannot create %1").arg(path));
+    // The commit below syncs it once before it takes its name.
+    Status built = prepareForBuilding(session, building, path);
     if (built)
         built = applySchema(session, building, schema.tables);
     const Status detached =
@@ -89,13 +98,58 @@ Result<std::optional<os::RangeLockFile>> takeAccessLock(const QString& path, Ope
     return std::optional<os::RangeLockFile>(std::move(*file));
 }
 
-QByteArray schemaCounterOf(const QString& path)
+QByteArray headerOf(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray header = f.read(SqlDialect::kHeaderSize);
-    return SqlDialect::schemaCounter(header);
+    return f.read(SqlDialect::kHeaderSize);
+}
+
+QByteArray schemaCounterOf(const QString& path)
+{
+    return SqlDialect::schemaCounter(headerOf(path));
+}
+
+// What identifies a schema's tables, fields and index tags.
+QString fingerprintOf(const std::vector<TableSchema>& tables)
+{
+    QString print;
+    for (const TableSchema& t : tables) {
+        print += t.name + u'(';
+        for (const FieldDef& f : t.fields)
+            print += f.name + u':' + QString::number(int(f.type)) + u':' + QString::number(f.width) + u',';
+        for (const IndexTag& tag : t.tags)
+            print += u'#' + tag.name;
+        print += u')';
+    }
+    return print;
+}
+
+// The files this process found holding a schema, with their headers at that time: a file
+// whose header has not changed since saw no write (every transaction moves its change
+// counter), so its tables need not be looked at again.
+QHash<QString, std::pair<QByteArray, QString>>& verifiedSchemas()
+{
+    static QHash<QString, std::pair<QByteArray, QString>> verified;
+    return verified;
+}
+
+Status ensureSchema(DataSession& session, const QString& path, const QString& name,
+                    const std::vector<TableSchema>& tables)
+{
+    const QString print = fingerprintOf(tables);
+    const QByteArray header = headerOf(path);
+    if (const auto it = verifiedSchemas().constFind(path); header.size() == SqlDialect::kHeaderSize &&
+                                                           it != verifiedSchemas().cend() &&
+                                                           it->first == header && it->second == print)
+        return {};
+    if (auto s = applySchema(session, name, tables); !s)
+        return s;
+    const QByteArray after = headerOf(path);
+    if (after.size() == SqlDialect::kHeaderSize)
+        verifiedSchemas().insert(path, {after, print});
+    return {};
 }
 
 Result<QSet<QString>> tablesIn(const QString& path)
@@ -193,16 +247,13 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
                             QStringLiteral("Table %1 does not exist in %2").arg(lacking->first(), path));
         }
     }
-    // Nobody else opens a private file, and its builder syncs it once it is complete.
     if (buildPrivate) {
-        if (auto s = session.exec(SqlDialect::synchronousSql(name, false), {},
-                                  QStringLiteral("Cannot create %1").arg(path));
-            !s) {
+        if (auto s = prepareForBuilding(session, name, absolute); !s) {
             (void)session.exec(SqlDialect::detachSql(name), {}, QString());
             return tl::unexpected(s.error());
         }
     }
-    if (auto s = applySchema(session, name, schema.tables); !s) {
+    if (auto s = ensureSchema(session, absolute, name, schema.tables); !s) {
         (void)session.exec(SqlDialect::detachSql(name), {}, QString());
         return tl::unexpected(s.error());
     }
