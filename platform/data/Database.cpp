@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -111,7 +112,7 @@ QByteArray schemaCounterOf(const QString& path)
     return SqlDialect::schemaCounter(headerOf(path));
 }
 
-// What identifies a schema's tables, fields and index tags.
+// What the look at a file's tables goes by: the schema's tables, fields and index tags.
 QString fingerprintOf(const std::vector<TableSchema>& tables)
 {
     QString print;
@@ -129,9 +130,31 @@ QString fingerprintOf(const std::vector<TableSchema>& tables)
 // The files this process found holding a schema, with their headers at that time: a file
 // whose header has not changed since saw no write (every transaction moves its change
 // counter), so its tables need not be looked at again.
-QHash<QString, std::pair<QByteArray, QString>>& verifiedSchemas()
+class VerifiedSchemas
 {
-    static QHash<QString, std::pair<QByteArray, QString>> verified;
+public:
+    bool holds(const QString& path, const QByteArray& header, const QString& print)
+    {
+        const QMutexLocker locked(&m_mutex);
+        const auto it = m_files.constFind(path);
+        return header.size() == SqlDialect::kHeaderSize && it != m_files.cend() && it->first == header &&
+               it->second == print;
+    }
+    void insert(const QString& path, const QByteArray& header, const QString& print)
+    {
+        const QMutexLocker locked(&m_mutex);
+        if (header.size() == SqlDialect::kHeaderSize)
+            m_files.insert(path, {header, print});
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, std::pair<QByteArray, QString>> m_files;
+};
+
+VerifiedSchemas& verifiedSchemas()
+{
+    static VerifiedSchemas verified;
     return verified;
 }
 
@@ -139,16 +162,11 @@ Status ensureSchema(DataSession& session, const QString& path, const QString& na
                     const std::vector<TableSchema>& tables)
 {
     const QString print = fingerprintOf(tables);
-    const QByteArray header = headerOf(path);
-    if (const auto it = verifiedSchemas().constFind(path); header.size() == SqlDialect::kHeaderSize &&
-                                                           it != verifiedSchemas().cend() &&
-                                                           it->first == header && it->second == print)
+    if (verifiedSchemas().holds(path, headerOf(path), print))
         return {};
     if (auto s = applySchema(session, name, tables); !s)
         return s;
-    const QByteArray after = headerOf(path);
-    if (after.size() == SqlDialect::kHeaderSize)
-        verifiedSchemas().insert(path, {after, print});
+    verifiedSchemas().insert(path, headerOf(path), print);
     return {};
 }
 
