@@ -1,0 +1,241 @@
+#include "shell/base_menu_mgr.h"
+
+#include "platform/core/Text.h"
+#include "platform/data/WorkArea.h"
+#include "platform/ui/UserInterface.h"
+#include "shell/ShellActions.h"
+#include "shell/base_console_mgr.h"
+#include "shell/base_security_mgr.h"
+#include "shell/base_user.h"
+
+#include <QLoggingCategory>
+
+namespace tt::shell {
+
+data::WorkArea* openMastMenu(const QString& dataFolder);
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcMenu, "tt.shell.menu")
+
+using namespace std::chrono_literals;
+
+std::shared_ptr<MenuBarSink> g_sink;
+
+template <class Source> MenuRow rowOf(const Source& r)
+{
+    MenuRow row;
+    row.MENUID = trimBlanks(r.Field(u"MENUID").text());
+    row.MENUTYPE = trimBlanks(r.Field(u"MENUTYPE").text());
+    row.POPUP = trimBlanks(r.Field(u"POPUP").text());
+    row.POPUPORDER = r.Field(u"POPUPORDER").number();
+    row.DESCRIPT = trimBlanks(r.Field(u"DESCRIPT").text());
+    row.ACTIVATE = trimBlanks(r.Field(u"ACTIVATE").text());
+    row.KEY = trimBlanks(r.Field(u"KEY").text());
+    row.SKIPFOR = trimBlanks(r.Field(u"SKIPFOR").text());
+    row.MESSAGE = trimBlanks(r.Field(u"MESSAGE").text());
+    row.GROUPID = trimBlanks(r.Field(u"GROUPID").text());
+    row.NOUSER = r.Field(u"NOUSER").logical();
+    row.INTERNAL = r.Field(u"INTERNAL").logical();
+    row.COMMAND = trimBlanks(r.Field(u"COMMAND").text());
+    row.APPID = trimBlanks(r.Field(u"APPID").text());
+    return row;
+}
+
+} // namespace
+
+base_menu_mgr::base_menu_mgr(base_app& owner, QObject* parent) : base_gui_mgr(parent), m_owner(owner)
+{
+    setObjectName(QStringLiteral("oMenuMgr"));
+}
+
+void base_menu_mgr::setSink(std::shared_ptr<MenuBarSink> sink)
+{
+    g_sink = std::move(sink);
+}
+
+bool base_menu_mgr::Init()
+{
+    data::WorkArea* menu = openMastMenu(m_owner.icDefaultDataDir());
+    return menu && menu->SetOrder(QStringLiteral("MM01"));
+}
+
+std::vector<MenuRow> base_menu_mgr::menuRows(const QString& menuId, bool byPopup)
+{
+    std::vector<MenuRow> rows;
+    data::WorkArea* menu = openMastMenu(m_owner.icDefaultDataDir());
+    if (!menu)
+        return rows;
+    // One pass over the table in MM01 order, which already sorts by type, popup and order.
+    (void)runStep(QStringLiteral("BuildSystemMenu"), [&]() -> Status {
+        if (auto s = menu->SetOrder(QStringLiteral("MM01")); !s)
+            return s;
+        auto found = menu->Seek(Value(menuId));
+        if (!found)
+            return tl::unexpected(found.error());
+        for (; *found && !menu->Eof(); (void)menu->Skip()) {
+            MenuRow row = rowOf(*menu);
+            if (row.MENUID.compare(menuId.trimmed(), Qt::CaseInsensitive) != 0)
+                break;
+            rows.push_back(std::move(row));
+        }
+        return {};
+    });
+    if (!byPopup) {
+        std::stable_sort(rows.begin(), rows.end(), [](const MenuRow& a, const MenuRow& b) {
+            return a.MENUTYPE != b.MENUTYPE ? a.MENUTYPE < b.MENUTYPE : a.POPUPORDER < b.POPUPORDER;
+        });
+    }
+    return rows;
+}
+
+void base_menu_mgr::warnOnce(const QString& what, const MenuRow& row, const QString& text)
+{
+    const QString key = what + u'|' + row.MENUID + u'|' + row.POPUP + u'|' + QString::number(row.POPUPORDER);
+    if (m_warned.contains(key))
+        return;
+    m_warned.insert(key);
+    qCWarning(lcMenu).noquote() << QStringLiteral("unknown %1 in menu row %2 / %3 / %4: %5")
+                                       .arg(what, row.MENUID, row.POPUP, QString::number(row.POPUPORDER),
+                                            text);
+}
+
+bool base_menu_mgr::conditionHolds(const QString& skipFor, const MenuRow& row)
+{
+    if (skipFor.trimmed().isEmpty())
+        return false;
+    if (const MenuCondition* condition = menuCondition(skipFor))
+        return (*condition)();
+    warnOnce(QStringLiteral("condition"), row, skipFor);
+    return true;
+}
+
+void base_menu_mgr::runBar(const MenuBar& bar)
+{
+    switch (bar.kind) {
+    case MenuBar::Launch:
+        if (auto* consoles = dynamic_cast<base_console_mgr*>(m_owner.oConsoleMgr()))
+            consoles->LaunchApp(bar.target);
+        return;
+    case MenuBar::Command:
+        if (const MenuCommand* command = menuCommand(bar.target)) {
+            (*command)();
+            return;
+        }
+        warnOnce(QStringLiteral("command"), bar.row, bar.target);
+        [[fallthrough]];
+    case MenuBar::NotDefined:
+        ui::current().waitWindow(QStringLiteral("Menu Action Not Yet Defined!"),
+                                 ui::WaitOptions::forUpTo(2s));
+        return;
+    default:
+        return;
+    }
+}
+
+void base_menu_mgr::CloseAllMenus()
+{
+    if (g_sink)
+        g_sink->removeAll(m_owner.mainWindowObject());
+}
+
+bool base_menu_mgr::BuildSystemMenu()
+{
+    CloseAllMenus();
+    m_warned.clear();
+    if (m_owner.icMenuProgram.compare(QLatin1String("DEFAULT"), Qt::CaseInsensitive) != 0) {
+        if (const MenuProgram* program = menuProgram(m_owner.icMenuProgram))
+            (*program)(m_owner.mainWindowObject());
+        else
+            qCWarning(lcMenu) << "no menu program" << m_owner.icMenuProgram;
+        return true;
+    }
+    auto* security = dynamic_cast<base_security_mgr*>(m_owner.oSecurityMgr());
+    const base_user* user = m_owner.user();
+    const bool loggedIn = user && !user->UserId().isEmpty();
+    m_mainPlan = MenuPlanner::planMain(
+        menuRows(m_owner.icMenuId, true), loggedIn,
+        [&](const QString& group) { return security && security->MemberOf(group); },
+        [&](const QString& skipFor, const MenuRow& row) { return conditionHolds(skipFor, row); });
+    if (!m_mainPlan) {
+        (void)ui::current().messageBox(
+            QStringLiteral("There is a problem with the System Menu Information!.\r"
+                           "Please call Systems Support ASAP!"),
+            ui::kButtonsOk);
+        return false;
+    }
+    icMainMenu = m_mainPlan->barName;
+    if (g_sink)
+        g_sink->buildMain(m_owner.mainWindowObject(), *m_mainPlan, *this);
+    if (ToolBarManager* toolbars = m_owner.oToolBarMgr()) {
+        if (!m_owner.icToolBarId.isEmpty() && loggedIn)
+            (void)toolbars->LoadToolBar(m_owner.icToolBarId, m_owner.inMainId);
+        else
+            toolbars->CloseToolBars(m_owner.inMainId);
+    }
+    if (!m_owner.icAdditionalMenuProc.isEmpty()) {
+        if (const MenuProgram* program = menuProgram(m_owner.icAdditionalMenuProc))
+            (*program)(m_owner.mainWindowObject());
+        else
+            qCWarning(lcMenu) << "no menu program" << m_owner.icAdditionalMenuProc;
+    }
+    return true;
+}
+
+void base_menu_mgr::OpenMenu(const QString& cMenuId, int nConsoleId)
+{
+    if (cMenuId.trimmed().isEmpty())
+        return;
+    const bool open = std::any_of(iaMenus.begin(), iaMenus.end(), [&](const Registration& r) {
+        return !r.menuId.isEmpty() && r.menuId == cMenuId;
+    });
+    if (!open) {
+        auto* security = dynamic_cast<base_security_mgr*>(m_owner.oSecurityMgr());
+        const std::optional<MenuPlan> plan =
+            MenuPlanner::planConsole(cMenuId, menuRows(cMenuId, false), [&](const QString& group) {
+                return security && security->MemberOf(group);
+            });
+        if (!plan) {
+            (void)ui::current().messageBox(
+                QStringLiteral("There is a problem with the ") + cMenuId +
+                    QStringLiteral(" Menu Information!.\rPlease call Systems Support ASAP!"),
+                ui::kButtonsOk);
+            return;
+        }
+        if (g_sink)
+            g_sink->addConsoleMenu(m_owner.mainWindowObject(), cMenuId, *plan, *this);
+    }
+    RegisterMenu(cMenuId, nConsoleId);
+}
+
+void base_menu_mgr::RegisterMenu(const QString& cMenuId, int nConsoleId)
+{
+    for (Registration& r : iaMenus) {
+        if (r.menuId.isEmpty()) {
+            r = Registration{cMenuId, nConsoleId};
+            return;
+        }
+    }
+    iaMenus.push_back(Registration{cMenuId, nConsoleId});
+}
+
+void base_menu_mgr::CloseMenu(const QString& cMenuId, int nConsoleId)
+{
+    if (cMenuId.trimmed().isEmpty())
+        return;
+    bool any = false;
+    for (Registration& r : iaMenus) {
+        if (!r.menuId.isEmpty() && r.menuId == cMenuId && r.consoleId == nConsoleId) {
+            r = Registration{};
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    const bool still = std::any_of(iaMenus.begin(), iaMenus.end(),
+                                   [&](const Registration& r) { return r.menuId == cMenuId; });
+    if (!still && g_sink)
+        g_sink->removeConsoleMenu(m_owner.mainWindowObject(), cMenuId);
+}
+
+} // namespace tt::shell
