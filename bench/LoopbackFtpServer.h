@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -23,24 +25,31 @@ class LoopbackFtpServer
 public:
     static inline const QString kUser = QStringLiteral("practice");
 
-    // Starts the server and waits, at most startTimeout, until it listens.
-    explicit LoopbackFtpServer(std::chrono::milliseconds startTimeout = std::chrono::seconds(10))
+    // Starts the server with further options of the script (flags) and waits, at most
+    // startTimeout, until it listens.
+    explicit LoopbackFtpServer(const QStringList& flags = {},
+                               std::chrono::milliseconds startTimeout = std::chrono::seconds(10))
     {
         if (!m_root.isValid() || !m_work.isValid())
             return;
         // The server prints one line per event and pyftpdlib logs every command. Nothing
         // reads them during a run, so both go to files and a full pipe never stalls it.
-        const QString events = m_work.filePath(QStringLiteral("events"));
-        m_process.setStandardOutputFile(events);
+        m_events = m_work.filePath(QStringLiteral("events"));
+        m_process.setStandardOutputFile(m_events);
         m_process.setStandardErrorFile(m_work.filePath(QStringLiteral("log")));
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(TT_SESSION_FTP_SERVER), QStringLiteral("--root"), m_root.path(),
-                         QStringLiteral("--user"), kUser, QStringLiteral("--password"), m_password});
+        const QStringList arguments{QStringLiteral(TT_SESSION_FTP_SERVER),
+                                    QStringLiteral("--root"),
+                                    m_root.path(),
+                                    QStringLiteral("--user"),
+                                    kUser,
+                                    QStringLiteral("--password"),
+                                    m_password};
+        m_process.start(QStringLiteral("/usr/bin/python3"), arguments + flags);
         if (!m_process.waitForStarted(int(startTimeout.count())))
             return;
         const auto deadline = std::chrono::steady_clock::now() + startTimeout;
         while (std::chrono::steady_clock::now() < deadline) {
-            QFile f(events);
+            QFile f(m_events);
             if (f.open(QIODevice::ReadOnly)) {
                 const QByteArray first = f.readLine();
                 if (first.startsWith("PORT ") && first.endsWith('\n')) {
@@ -75,6 +84,17 @@ public:
     // A folder under the server's root.
     QString folder(const QString& relative) const { return QDir(m_root.path()).filePath(relative); }
 
+    // Every whole event line the server has printed so far.
+    QList<QByteArray> events() const
+    {
+        QFile f(m_events);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> lines = f.readAll().split('\n');
+        lines.removeLast(); // empty, or a line still being written
+        return lines;
+    }
+
     // The folder under the server's root, there and empty; false when it cannot be.
     bool emptyFolder(const QString& relative) const
     {
@@ -85,6 +105,7 @@ public:
 private:
     QTemporaryDir m_root;
     QTemporaryDir m_work;
+    QString m_events;
     QString m_password = QString::number(QRandomGenerator::system()->generate64(), 36);
     QProcess m_process;
     int m_port = 0;

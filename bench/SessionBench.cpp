@@ -1,14 +1,21 @@
 // One ExpressLane session ("emsftpsession2") sending 200 claim files of about 3 KB and an
-// image set of 50 MB (5 images of 10 MB) to an FTP server on loopback, against the curl
-// command line uploading the same files to the same server in one run. The session's pauses
-// are taken out by an instant clock: what is measured is what the session adds on top of
-// them (zipping each claim, zipping the images, checking every zip, the conversation log,
-// archiving). Each iteration fills a fresh OutBox and empties the server's upload folder
-// before each of the two runs.
+// image set of 50 MB (5 images of 10 MB) to an FTP server on loopback, against two runs of the
+// command line doing the work in the same process, paired in each iteration:
+// - the reference (session_reference.sh): each claim zipped with `zip`, the images zipped
+//   together, all of it and the flag file uploaded by one `curl` run, and the files moved
+//   into the archive folders with `mv`: the same work as the session;
+// - bare curl: the 205 files uploaded as they are by one `curl` run, the floor.
+// The session's pauses are taken out by an instant clock: what is measured is what the
+// session adds on top of them (zipping, checking every zip, the conversation log, putting
+// each file away at once). Each run starts from a fresh OutBox and an empty upload folder;
+// the order of the three runs turns from one iteration to the next.
 //
-// The counters give the medians of both times and their ratio, the medians of how far this
-// process's peak memory rose during the session and of curl's own peak, their ratio, and the
-// pauses the clock took out of one session.
+// The counters give the medians of the three times and of the paired ratios, how far this
+// process's peak memory rose during the session and curl's own peak, and the pauses the
+// clock took out. The last line gives the medians of the paired ratios (the session against
+// the reference with its goal, and against bare curl), the memory ratio, and how many uploads
+// of a run took over 0.9 s on average, for each of the three (timed by the server from the
+// command that set up their data connection); a run that did not send every file fails it.
 
 #include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
@@ -33,6 +40,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -50,6 +59,8 @@ const QString kCustomerId = QStringLiteral("1234");
 const QString kProgram = QStringLiteral("emsftpsession2");
 const QString kAlert = QStringLiteral("ExpressLane Medical Solutions Communications Alert!");
 const QString kUpload = QStringLiteral("upload");
+const QString kReferenceImagesZip = QStringLiteral("1234_REFERENCE_CLAIMIMAGES.ZIP");
+constexpr double kSlowTransferSeconds = 0.9;
 
 // About 3 KB of claim text, different for each claim.
 QByteArray claimText(int claim)
@@ -80,6 +91,12 @@ bool writeImage(const QString& path, std::mt19937_64& random)
         written += size;
     }
     return true;
+}
+
+QStringList sortedNames(QStringList names)
+{
+    names.sort();
+    return names;
 }
 
 bool emptyFolder(const QString& folder)
@@ -124,6 +141,15 @@ public:
     const QStringList& images() const { return m_images; }
     QString netrc() const { return m_netrc; }
     QString outBox(const QString& name) const { return m_tree.cOutBoxFolder + name; }
+    QString flagFile() const { return m_dir.filePath(kCustomerId + QStringLiteral(".FINISHED")); }
+
+    // The OutBox is empty, and the archives hold every claim and every image.
+    bool allPutAway() const
+    {
+        return QDir(m_tree.cOutBoxFolder).isEmpty(QDir::Files | QDir::Hidden) &&
+               QDir(m_tree.cClaimsArchiveFolder).entryList(QDir::Files) == sortedNames(m_claims) &&
+               QDir(m_tree.cXRayArchiveFolder).entryList(QDir::Files) == sortedNames(m_images);
+    }
 
     // The OutBox holds the claims and the images, and nothing else; the archives and the log
     // folder are empty.
@@ -175,9 +201,45 @@ Uploaded uploaded(const tt::bench::LoopbackFtpServer& server)
     return u;
 }
 
-// curl with the server's user in a netrc file (no password on its command line) and every
-// file of the OutBox in one glob, so that one run sends them all over one login.
-std::vector<std::string> curlCommand(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
+qint64 bytesOfAllFiles()
+{
+    qint64 claims = 0;
+    for (int i = 1; i <= kClaims; ++i)
+        claims += claimText(i).size();
+    return qint64(kImages) * kImageBytes + claims;
+}
+
+// The uploads the server timed among its events from the index on: how many, and how many
+// took longer than kSlowTransferSeconds.
+struct Transfers
+{
+    int count = 0;
+    int slow = 0;
+
+    Transfers& operator+=(const Transfers& more)
+    {
+        count += more.count;
+        slow += more.slow;
+        return *this;
+    }
+};
+
+Transfers transfersFrom(const QList<QByteArray>& events, qsizetype from)
+{
+    Transfers t;
+    for (qsizetype i = from; i < events.size(); ++i) {
+        const QList<QByteArray> fields = events[i].split(' ');
+        if (fields.size() < 3 || fields[0] != "TRANSFER")
+            continue;
+        ++t.count;
+        if (fields[1].toDouble() > kSlowTransferSeconds)
+            ++t.slow;
+    }
+    return t;
+}
+
+// The server's user in a netrc file, so that no password stands on a command line.
+void writeNetrc(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
 {
     QFile netrc(w.netrc());
     if (netrc.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -185,15 +247,36 @@ std::vector<std::string> curlCommand(const Workspace& w, const tt::bench::Loopba
         netrc.write("machine 127.0.0.1 login " + tt::bench::LoopbackFtpServer::kUser.toUtf8() + " password " +
                     server.password().toUtf8() + '\n');
     }
+}
+
+std::string uploadUrl(const tt::bench::LoopbackFtpServer& server)
+{
+    return QStringLiteral("ftp://%1/%2/").arg(server.host(), kUpload).toStdString();
+}
+
+// Every file of the OutBox in one glob, so that one run sends them all over one login.
+std::vector<std::string> curlCommand(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
+{
     const QString files = w.tree().cOutBoxFolder + u'{' + (w.claims() + w.images()).join(u',') + u'}';
-    return {"curl",
-            "--silent",
-            "--show-error",
-            "--netrc-file",
-            w.netrc().toStdString(),
-            "--upload-file",
-            files.toStdString(),
-            QStringLiteral("ftp://%1/%2/").arg(server.host(), kUpload).toStdString()};
+    return {"curl",          "--silent",          "--show-error",   "--netrc-file", w.netrc().toStdString(),
+            "--upload-file", files.toStdString(), uploadUrl(server)};
+}
+
+std::vector<std::string> referenceCommand(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
+{
+    std::vector<std::string> command{"bash",
+                                     TT_SESSION_REFERENCE,
+                                     w.netrc().toStdString(),
+                                     uploadUrl(server),
+                                     w.tree().cOutBoxFolder.toStdString(),
+                                     w.tree().cClaimsArchiveFolder.toStdString(),
+                                     w.tree().cXRayArchiveFolder.toStdString(),
+                                     kReferenceImagesZip.toStdString(),
+                                     w.flagFile().toStdString(),
+                                     std::to_string(w.claims().size())};
+    for (const QString& name : w.claims() + w.images())
+        command.push_back(name.toStdString());
+    return command;
 }
 
 tt::comm::FtpSessionArgs sessionArgs(const Workspace& w, const tt::bench::LoopbackFtpServer& server)
@@ -218,21 +301,29 @@ tt::comm::FtpSessionArgs sessionArgs(const Workspace& w, const tt::bench::Loopba
     return a;
 }
 
+// Uploads over kSlowTransferSeconds in a run, on average, for the last line.
+void reportSlowUploads(const std::string& who, const Transfers& t, int runs)
+{
+    tt::bench::reportRatio(who + "_uploads_over_0.9s/run", runs > 0 ? double(t.slow) / runs : 0.0);
+}
+
 void BM_ExpressLaneSession(benchmark::State& state)
 {
+    const auto stop = [&](const QString& why) { state.SkipWithError(why.toStdString().c_str()); };
     Workspace w;
-    tt::bench::LoopbackFtpServer server;
+    tt::bench::LoopbackFtpServer server({QStringLiteral("--transfer-times")});
     if (!w.ready() || !server.running()) {
-        state.SkipWithError(w.ready() ? "the FTP server did not start"
-                                      : "the program folder could not be set up");
+        stop(w.ready() ? QStringLiteral("the FTP server did not start")
+                       : QStringLiteral("the program folder could not be set up"));
         return;
     }
     tt::comm::registerFtpSessionPrograms();
     const tt::comm::FtpSessionProgram* program = tt::comm::sessionPrograms().findFtp(kProgram);
     if (!program) {
-        state.SkipWithError("emsftpsession2 is not registered");
+        stop(QStringLiteral("emsftpsession2 is not registered"));
         return;
     }
+    writeNetrc(w, server);
 
     QStringList failures;
     tt::ui::ScriptedUserInterface ui([&](const QString& message) { failures << message; });
@@ -240,33 +331,40 @@ void BM_ExpressLaneSession(benchmark::State& state)
     tt::os::InstantClock clock;
     const tt::os::ScopedClock installedClock(clock);
     tt::comm::SessionContext context{w.core()};
+    const qint64 sentBytes = bytesOfAllFiles();
 
-    const qint64 sentBytes = qint64(kImages) * kImageBytes + [&] {
-        qint64 claims = 0;
-        for (int i = 1; i <= kClaims; ++i)
-            claims += claimText(i).size();
-        return claims;
-    }();
-    std::vector<double> ours, theirs, oursGrowthMb, curlPeakMb;
+    std::vector<double> ours, reference, curl, toReference, toCurl, oursGrowthMb, curlPeakMb;
+    Transfers oursTransfers, referenceTransfers, curlTransfers;
     std::chrono::milliseconds paused{0};
-    for (auto _ : state) {
-        if (!w.freshOutBox() || !server.emptyFolder(kUpload)) {
-            state.SkipWithError("the OutBox or the server's folder could not be set up");
-            break;
-        }
-        const tt::bench::ChildRun curl = tt::bench::runChild(curlCommand(w, server));
-        const Uploaded byCurl = uploaded(server);
-        if (!curl.succeeded || byCurl.files != kClaims + kImages || byCurl.bytes != sentBytes) {
-            state.SkipWithError("curl did not upload every file");
-            break;
-        }
-        if (!server.emptyFolder(kUpload)) {
-            state.SkipWithError("the server's folder could not be emptied");
-            break;
-        }
 
+    // Each run: its time, or nothing once it has said why it failed.
+    using Run = std::function<std::optional<double>()>;
+    const Run runReference = [&]() -> std::optional<double> {
+        const qsizetype from = server.events().size();
+        const tt::bench::ChildRun run = tt::bench::runChild(referenceCommand(w, server));
+        referenceTransfers += transfersFrom(server.events(), from);
+        if (!run.succeeded || uploaded(server).files != kClaims + 2 || !w.allPutAway()) {
+            stop(QStringLiteral("the reference script did not send and archive every file"));
+            return std::nullopt;
+        }
+        return run.seconds;
+    };
+    const Run runCurl = [&]() -> std::optional<double> {
+        const qsizetype from = server.events().size();
+        const tt::bench::ChildRun run = tt::bench::runChild(curlCommand(w, server));
+        curlTransfers += transfersFrom(server.events(), from);
+        const Uploaded byCurl = uploaded(server);
+        if (!run.succeeded || byCurl.files != kClaims + kImages || byCurl.bytes != sentBytes) {
+            stop(QStringLiteral("curl did not upload every file"));
+            return std::nullopt;
+        }
+        curlPeakMb.push_back(double(run.peakKb) / 1024.0);
+        return run.seconds;
+    };
+    const Run runOurs = [&]() -> std::optional<double> {
         ui.expectMessageBox(tt::ui::kAnswerOk).title(kAlert);
         const tt::comm::FtpSessionArgs args = sessionArgs(w, server);
+        const qsizetype from = server.events().size();
         const auto pausedBefore = clock.totalPaused();
         const long selfBefore = tt::bench::restartPeakRssKb();
         const auto t0 = std::chrono::steady_clock::now();
@@ -274,41 +372,61 @@ void BM_ExpressLaneSession(benchmark::State& state)
         const double t = seconds(std::chrono::steady_clock::now() - t0);
         const long selfAfter = tt::bench::peakRssKb(); // the same measure as selfBefore
         paused = clock.totalPaused() - pausedBefore;
+        oursTransfers += transfersFrom(server.events(), from);
 
         // Every claim in a zip of its own, the images in one, and the flag file; the summary
-        // names every file as sent and the OutBox is empty.
+        // names every file as sent, and every file is in its archive.
         const QString summary = ui.prompts().isEmpty() ? QString() : ui.prompts().last().text;
         const bool allSent = summary.count(QStringLiteral(" was  sent successfully")) == kClaims + kImages &&
                              !summary.contains(QStringLiteral("NOT sent"));
-        if (!failures.isEmpty() || !allSent || uploaded(server).files != kClaims + 2 ||
-            !QDir(w.tree().cOutBoxFolder).isEmpty(QDir::Files)) {
-            const std::string why = failures.isEmpty() ? std::string("the session did not send every file")
-                                                       : failures.join(u'\n').toStdString();
-            state.SkipWithError(why.c_str());
-            break;
+        if (!failures.isEmpty() || !allSent || uploaded(server).files != kClaims + 2 || !w.allPutAway()) {
+            stop(failures.isEmpty() ? QStringLiteral("the session did not send and archive every file")
+                                    : failures.join(u'\n'));
+            return std::nullopt;
         }
-        state.SetIterationTime(t);
-        ours.push_back(t);
-        theirs.push_back(curl.seconds);
         oursGrowthMb.push_back(double(selfAfter - selfBefore) / 1024.0);
-        curlPeakMb.push_back(double(curl.peakKb) / 1024.0);
+        return t;
+    };
+
+    std::vector<std::pair<const Run*, std::vector<double>*>> runs{
+        {&runReference, &reference}, {&runCurl, &curl}, {&runOurs, &ours}};
+    for (auto _ : state) {
+        for (const auto& [run, times] : runs) {
+            if (!w.freshOutBox() || !server.emptyFolder(kUpload)) {
+                stop(QStringLiteral("the OutBox or the server's folder could not be set up"));
+                return;
+            }
+            const std::optional<double> t = (*run)();
+            if (!t)
+                return;
+            times->push_back(*t);
+        }
+        std::rotate(runs.begin(), runs.begin() + 1, runs.end());
+        state.SetIterationTime(ours.back());
+        toReference.push_back(ours.back() / reference.back());
+        toCurl.push_back(ours.back() / curl.back());
     }
-    if (ours.empty())
-        return;
+
     auto& c = state.counters;
     c["ours_median_s"] = median(ours);
-    c["curl_median_s"] = median(theirs);
-    c["time_ratio"] = median(ours) / median(theirs);
+    c["reference_median_s"] = median(reference);
+    c["curl_median_s"] = median(curl);
+    c["ratio_to_reference"] = median(toReference);
+    c["ratio_to_curl"] = median(toCurl);
     c["ours_peak_growth_MB"] = median(oursGrowthMb);
     c["curl_peak_MB"] = median(curlPeakMb);
-    c["memory_ratio"] = median(oursGrowthMb) / median(curlPeakMb);
     c["paused_taken_out_s"] = seconds(paused);
-    tt::bench::reportRatio("session/curl", median(ours) / median(theirs));
+    tt::bench::reportRatio("session/reference", median(toReference), 1.3);
+    tt::bench::reportRatio("session/curl", median(toCurl));
     tt::bench::reportRatio("session_memory/curl", median(oursGrowthMb) / median(curlPeakMb));
+    const int sessions = int(ours.size());
+    reportSlowUploads("session", oursTransfers, sessions);
+    reportSlowUploads("reference", referenceTransfers, sessions);
+    reportSlowUploads("curl", curlTransfers, sessions);
     state.SetBytesProcessed(int64_t(state.iterations()) * sentBytes);
     state.SetLabel("200 claims of 3 KB, 5 images of 10 MB");
 }
-BENCHMARK(BM_ExpressLaneSession)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpressLaneSession)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -52,7 +52,7 @@ private:
     CM_Comm_Session& s;
     const FtpSessionArgs& a;
     QString m_report;
-    QString m_notes; // of putting sent files away
+    PutAway m_putAway; // of the files sent
     SendOrder m_order;
     QString m_flagFile;     // in the current folder
     QString m_uploadFolder; // the upload folder as the server names it, once entered
@@ -103,16 +103,16 @@ void ExpressLaneRun::run()
         (void)ftp.PutFile(m_flagFile, fileNameOf(m_flagFile));
     }
     ftp.Disconnect();
-    finishSession(s, m_report, m_notes, alertTitle(kTitle));
+    finishSession(s, m_report, m_putAway, alertTitle(kTitle));
 }
 
 void ExpressLaneRun::putAway(const FileToSend& row)
 {
     const bool claim = isClaim(row);
     if (claim ? a.tlArchiveClaims : a.tlArchiveXRays)
-        archiveSent(row, claim ? a.tcClaimsArchiveFolder : a.tcXRayArchiveFolder, m_notes);
+        archiveSent(row, claim ? a.tcClaimsArchiveFolder : a.tcXRayArchiveFolder, m_putAway);
     else
-        deleteSent(row, m_notes);
+        deleteSent(row, m_putAway);
 }
 
 void ExpressLaneRun::sendFiles()

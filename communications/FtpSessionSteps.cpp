@@ -272,30 +272,41 @@ QList<FileToSend> SendOrder::unsent(const CommSession& session,
     return first + last;
 }
 
-void archiveSent(const FileToSend& row, const QString& folder, QString& notes)
+void PutAway::syncChangedFolders()
+{
+    for (const QString& folder : std::as_const(changedFolders))
+        os::syncFolder(folder);
+    changedFolders.clear();
+}
+
+void archiveSent(const FileToSend& row, const QString& folder, PutAway& putAway)
 {
     if (!QFileInfo::exists(row.path))
         return;
     const Result<QString> target = os::childPath(folder, row.name());
-    const Status copied = target ? os::copyFileComplete(row.path, *target, os::ExistingTarget::Replace)
-                                 : Status(tl::unexpected(target.error()));
-    if (copied && QFile::remove(row.path))
+    const Status moved = target ? os::moveFile(row.path, *target) : Status(tl::unexpected(target.error()));
+    putAway.changedFolders << QFileInfo(row.path).absolutePath() << QDir(folder).absolutePath();
+    if (moved)
         return;
-    qCWarning(lcSteps).noquote() << "Cannot archive" << row.path
-                                 << (copied ? QStringLiteral("(not deleted)") : copied.error().message);
-    addLine(notes,
+    qCWarning(lcSteps).noquote() << "Cannot archive" << row.path << moved.error().message;
+    addLine(putAway.notes,
             QStringLiteral("Unable to archive ") + row.name() + QStringLiteral("; it stays in the OutBox."));
 }
 
-void deleteSent(const FileToSend& row, QString& notes)
+void deleteSent(const FileToSend& row, PutAway& putAway)
 {
-    if (QFileInfo::exists(row.path) && !QFile::remove(row.path))
-        addLine(notes, QStringLiteral("Unable to delete ") + row.path + u'.');
+    if (!QFileInfo::exists(row.path))
+        return;
+    putAway.changedFolders << QFileInfo(row.path).absolutePath();
+    if (!QFile::remove(row.path))
+        addLine(putAway.notes, QStringLiteral("Unable to delete ") + row.path + u'.');
 }
 
 Result<QStringList> makeCheckedZip(CommSession& session, const QString& zipPath, const QStringList& files)
 {
     zip::ZipComponent& zipper = *session.oZip;
+    // The zip lives only until it is sent; after a crash it is made again.
+    zipper.setSyncToDisk(false);
     if (zipper.NewZip(zipPath) != 1)
         return fail(zipper.lastError());
     QStringList added;
@@ -457,8 +468,9 @@ void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText
     }
 }
 
-void finishSession(CommSession& s, const QString& reportText, const QString& notes, const QString& alertTitle)
+void finishSession(CommSession& s, const QString& reportText, PutAway& putAway, const QString& alertTitle)
 {
+    putAway.syncChangedFolders();
     (void)s.Do_File_Echo(0, s.oFTP->SessionLog());
     s.StopLogging();
 
@@ -483,7 +495,7 @@ void finishSession(CommSession& s, const QString& reportText, const QString& not
         }
         addLine(summary, QString());
     }
-    summary += notes + reportText;
+    summary += putAway.notes + reportText;
     if (s.cancelRequested())
         addLine(summary, QStringLiteral("Session cancelled by the user."));
     if (isBlank(summary))

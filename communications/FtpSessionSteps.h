@@ -89,16 +89,27 @@ private:
     QSet<qint64> m_failed;
 };
 
+// What putting sent files away leaves for the end of the session: lines for the summary, and
+// the folders whose entries changed, brought to the disk once, when the session ends.
+struct PutAway
+{
+    QString notes;
+    QSet<QString> changedFolders;
+
+    void syncChangedFolders();
+};
+
 // A sent file is put away at once after its confirmed upload, so that a crash later in the
-// session sends it no second time. Archived: copied into the folder (replacing a file of its
-// name) and deleted once the copy is complete; or deleted. A failure leaves the file in the
-// OutBox and adds a line to notes.
-void archiveSent(const FileToSend& row, const QString& folder, QString& notes);
-void deleteSent(const FileToSend& row, QString& notes);
+// session sends it no second time. Archived: moved into the folder, replacing a file of its
+// name (renamed within one file system, else copied whole and then deleted); or deleted. A
+// failure leaves the file in the OutBox and adds a line to the notes.
+void archiveSent(const FileToSend& row, const QString& folder, PutAway& putAway);
+void deleteSent(const FileToSend& row, PutAway& putAway);
 
 // A zip of the files, each under its own name, checked by reopening it: the files that went
 // in, or nothing when no archive could be written and checked. A file that cannot be added
-// (gone from the folder) is left out.
+// (gone from the folder) is left out. The zip is not synced to the disk: it is sent and
+// deleted within the step.
 [[nodiscard]] Result<QStringList> makeCheckedZip(CommSession& session, const QString& zipPath,
                                                  const QStringList& files);
 
@@ -149,12 +160,12 @@ struct AttemptSteps
 // usable customer id (said in the report). When no attempt connected, the report says why.
 void makeAttempts(CommSession& session, const AttemptSteps& steps, QString& reportText);
 
-// The end of a session whose FTP component has been disconnected: the component's log
-// into the session log, which is closed, copied into the log folder and deleted; the
-// summary (the files marked to be sent, the notes of putting them away, the report, and a
-// cancel) shown under the title and appended to the log in the log folder; the status
-// window released.
-void finishSession(CommSession& session, const QString& reportText, const QString& notes,
+// The end of a session whose FTP component has been disconnected: the folders of the files
+// put away synced; the component's log into the session log, which is closed, copied into the
+// log folder and deleted; the summary (the files marked to be sent, the notes of putting them
+// away, the report, and a cancel) shown under the title and appended to the log in the log
+// folder; the status window released.
+void finishSession(CommSession& session, const QString& reportText, PutAway& putAway,
                    const QString& alertTitle);
 
 } // namespace tt::comm

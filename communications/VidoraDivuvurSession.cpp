@@ -71,7 +71,7 @@ private:
     CM_Comm_Session& s;
     const FtpSessionArgs& a;
     QString m_report;
-    QString m_notes; // of archiving sent claims
+    PutAway m_putAway; // of the files sent
     SendOrder m_order;
     bool m_gnupg = false;
 };
@@ -94,7 +94,7 @@ void VidoraRun::run()
     makeAttempts(s, steps, m_report);
     s.finishCallsWithin(std::chrono::seconds(2));
     ftp.Disconnect();
-    finishSession(s, m_report, m_notes, alertTitle(kTitle));
+    finishSession(s, m_report, m_putAway, alertTitle(kTitle));
 }
 
 void VidoraRun::sendClaims()
@@ -153,7 +153,7 @@ void VidoraRun::upload(const FileToSend& row, const QString& encrypted)
         markSent(s, row);
         s.lFilesSent = true;
         // Sent claims are always archived, whatever the site's flag says.
-        archiveSent(row, a.tcClaimsArchiveFolder, m_notes);
+        archiveSent(row, a.tcClaimsArchiveFolder, m_putAway);
     } else {
         m_order.failed(row);
     }

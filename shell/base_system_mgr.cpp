@@ -208,7 +208,12 @@ Value base_system_mgr::IsConsoleAvailable(const QString& lcAppId)
 {
     Value result(false);
     QString message;
+    // Opening QLSApps selects it; the caller's selection comes back afterwards.
+    auto session = data::defaultDataSession();
+    data::WorkArea* selected = session ? (*session)->selected() : nullptr;
     data::WorkArea* apps = qlsApps();
+    if (selected)
+        (*session)->select(selected);
     if (apps) {
         (void)runStep(QStringLiteral("IsConsoleAvailable"), [&]() -> Status {
             const QString order = apps->Order();

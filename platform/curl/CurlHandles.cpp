@@ -15,6 +15,13 @@ EasyHandle newEasyHandle()
     return EasyHandle(curl_easy_init());
 }
 
+MultiHandle newMultiHandle()
+{
+    if (!curlReady())
+        return {};
+    return MultiHandle(curl_multi_init());
+}
+
 Slist makeSlist(const QList<QByteArray>& lines)
 {
     Slist list;

@@ -30,7 +30,9 @@ namespace tt::ftp {
 
 using curl::EasyHandle;
 using curl::makeSlist;
+using curl::MultiHandle;
 using curl::newEasyHandle;
+using curl::newMultiHandle;
 using curl::Slist;
 
 namespace {
@@ -39,8 +41,12 @@ using Exchange = FtpConversation::Exchange;
 
 // A listing larger than this is no folder of reports but a server gone wrong.
 constexpr qsizetype kMaxListingBytes = 64 * 1024 * 1024;
-// How often a call under way asks whether to go on (curl reports at least once a second).
+// How often a call under way asks whether to go on.
 constexpr std::chrono::milliseconds kInterruptionInterval{50};
+// The longest a call waits for its sockets before curl looks again. Short, because curl does
+// not always watch a passive data connection while it is being opened and would otherwise
+// sit out the whole wait; curl's own timers end a wait sooner where they are due.
+constexpr int kPollMilliseconds = 10;
 // The most the deletion of an incomplete upload may take, on top of the failed call.
 constexpr std::chrono::seconds kDiscardBudget{3};
 
@@ -159,9 +165,15 @@ struct FtpClient::Session
     std::chrono::seconds stallTimeout{60};
     bool passive = true;
 
+    // One multi handle per control connection: each call adds the easy handle to it and
+    // removes it again, and the connection stays in the multi handle's cache in between.
+    MultiHandle multi;
     EasyHandle easy;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     std::atomic<bool> connected{false};
+    // The control connection's socket as the last call left it; curl knows it only while the
+    // easy handle is in the multi handle.
+    curl_socket_t controlSocket = CURL_SOCKET_BAD;
     // The login, kept to log in again after a lost connection.
     QString user;
     QString password;
@@ -269,9 +281,10 @@ struct FtpClient::Session
 
     bool open()
     {
+        multi = newMultiHandle();
         easy = newEasyHandle();
         CURL* h = easy.get();
-        if (!h)
+        if (!multi || !h)
             return false;
         const QByteArray userBytes = user.toUtf8();
         const QByteArray passwordBytes = password.toUtf8();
@@ -320,19 +333,18 @@ struct FtpClient::Session
     // keeps the connection open (one still holding a broken-off transfer does).
     void dropHandle()
     {
-        curl_socket_t socket = CURL_SOCKET_BAD;
-        if (easy && curl_easy_getinfo(easy.get(), CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK &&
-            socket != CURL_SOCKET_BAD)
-            ::shutdown(socket, SHUT_RDWR);
+        if (controlSocket != CURL_SOCKET_BAD)
+            ::shutdown(controlSocket, SHUT_RDWR);
+        controlSocket = CURL_SOCKET_BAD;
         easy.reset();
+        multi.reset();
     }
 
     // True while curl holds the control connection and the server has not closed it.
     bool controlStillOpen() const
     {
-        curl_socket_t socket = CURL_SOCKET_BAD;
-        if (!easy || curl_easy_getinfo(easy.get(), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
-            socket == CURL_SOCKET_BAD)
+        const curl_socket_t socket = controlSocket;
+        if (!easy || socket == CURL_SOCKET_BAD)
             return false;
         pollfd p{socket, POLLIN, 0};
         const int ready = ::poll(&p, 1, 0);
@@ -451,15 +463,44 @@ struct FtpClient::Session
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds);
 
-        const CURLcode rc = curl_easy_perform(h);
+        const CURLcode rc = drive(h);
 
         curl_easy_setopt(h, CURLOPT_QUOTE, nullptr);
         curl_easy_setopt(h, CURLOPT_POSTQUOTE, nullptr);
         talk.endCall();
-        curl_socket_t socket = CURL_SOCKET_BAD;
-        connected =
-            curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD;
         return rc;
+    }
+
+    // Runs the transfer of the easy handle in the multi handle until it ends, never waiting
+    // longer than a short poll before curl looks again (and calls onProgress, which asks the
+    // interruption). Leaves the control connection's socket in controlSocket.
+    CURLcode drive(CURL* h)
+    {
+        CURLM* m = multi.get();
+        std::optional<CURLcode> result;
+        CURLMcode status = curl_multi_add_handle(m, h);
+        while (!result && status == CURLM_OK) {
+            int running = 0;
+            status = curl_multi_perform(m, &running);
+            int queued = 0;
+            while (const CURLMsg* message = curl_multi_info_read(m, &queued)) {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == h)
+                    result = message->data.result;
+            }
+            if (!result && status == CURLM_OK)
+                status = curl_multi_poll(m, nullptr, 0, kPollMilliseconds, nullptr);
+        }
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        // Taken before the handle leaves: afterwards curl no longer tells it. A transfer that
+        // did not end is broken off by the removal, and its connection with it.
+        if (result && curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+            socket = CURL_SOCKET_BAD;
+        curl_multi_remove_handle(m, h);
+        controlSocket = socket;
+        connected = socket != CURL_SOCKET_BAD;
+        if (result)
+            return *result;
+        return status == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
     }
 
     // --- remote names ---

@@ -14,9 +14,9 @@ namespace tt::ftp {
 // again behind the caller's back: later operations fail until the caller calls reconnect or
 // Connect. The one exception is the clean-up of a failed upload (see PutFile).
 //
-// Every call to the server asks the installed interruption, often (at least once a second,
-// also while it connects or waits for a greeting or a reply): the caller's windows can paint
-// and take a cancel meanwhile, and a true answer ends the call under way at once.
+// Every call to the server asks the installed interruption often (about every 50 ms, also
+// while it connects or waits for a greeting or a reply): the caller's windows can paint and
+// take a cancel meanwhile, and a true answer ends the call under way at once.
 //
 // Remote names are used exactly as given or as listed: a listed name is addressed with the
 // bytes the server sent. Names and folders holding control characters are refused, so no

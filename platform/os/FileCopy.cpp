@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tt::os {
@@ -47,6 +48,21 @@ Status copyFileComplete(const QString& source, const QString& target, ExistingTa
     if (auto timed = out->setModificationTime(after.lastModified()); !timed)
         return timed;
     return out->commit(existing);
+}
+
+Status moveFile(const QString& source, const QString& target)
+{
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return {};
+    if (errno != EXDEV)
+        return fail(QStringLiteral("Cannot move %1 to %2: %3")
+                        .arg(source, target, QString::fromLocal8Bit(std::strerror(errno))));
+    if (auto copied = copyFileComplete(source, target, ExistingTarget::Replace); !copied)
+        return copied;
+    if (auto removed = removeIfPresent(source); !removed)
+        return fail(
+            QStringLiteral("%1 was copied to %2, but: %3").arg(source, target, removed.error().message));
+    return {};
 }
 
 Status removeIfPresent(const QString& path)

@@ -52,6 +52,16 @@ bool isSymbolicLink(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kUnixTypeMask) == kUnixSymbolicLink;
 }
 
+// Images, PDF files and archives are compressed already: deflating them again costs time and
+// saves next to nothing, so they are stored as they are.
+bool storedAsIs(const QString& name)
+{
+    static const QStringList kinds{QStringLiteral("JPG"), QStringLiteral("JPEG"), QStringLiteral("PNG"),
+                                   QStringLiteral("GIF"), QStringLiteral("TIF"),  QStringLiteral("TIFF"),
+                                   QStringLiteral("PDF"), QStringLiteral("ZIP")};
+    return kinds.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+}
+
 QString entryName(zip_t* archive, zip_uint64_t index)
 {
     const char* name = zip_get_name(archive, index, 0);
@@ -108,8 +118,8 @@ public:
     QString temporaryPath() const { return m_temporary; }
 
     // Gives the written archive the permission bits of the file it replaces, brings its bytes
-    // to the disk and renames it onto the final name.
-    [[nodiscard]] Status commit()
+    // to the disk when asked and renames it onto the final name.
+    [[nodiscard]] Status commit(bool syncToDisk)
     {
         os::UniqueFd fd(::open(nativePath(m_temporary).constData(), O_RDONLY | O_CLOEXEC));
         if (!fd)
@@ -121,7 +131,7 @@ public:
         {};
         if (::stat(nativePath(m_final).constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::fchmod(fd.get(), st.st_mode & 07777);
-        if (::fsync(fd.get()) != 0)
+        if (syncToDisk && ::fsync(fd.get()) != 0)
             return fail(QStringLiteral("Cannot write %1 to disk: %2").arg(m_final, errnoText(errno)));
         if (fd.reset() != 0)
             return fail(QStringLiteral("Cannot close %1: %2").arg(m_final, errnoText(errno)));
@@ -129,9 +139,8 @@ public:
             return moved;
         m_temporary.clear();
         // Makes the rename survive a power cut; a folder that cannot be synced is no error.
-        if (os::UniqueFd dir(::open(nativePath(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            dir)
-            ::fsync(dir.get());
+        if (syncToDisk)
+            os::syncFolder(m_folder);
         return {};
     }
 
@@ -157,9 +166,14 @@ Status writeArchive(const QString& path, const QStringList& files, const QString
         SourceHandle source(zip_source_file_create(nativePath(files.at(i)).constData(), 0, -1, error.get()));
         if (!source)
             return fail(QStringLiteral("Cannot read %1: %2").arg(files.at(i), error.text()));
-        if (zip_file_add(archive.get(), names.at(i).toUtf8().constData(), source.get(), ZIP_FL_ENC_UTF_8) < 0)
+        const zip_int64_t index =
+            zip_file_add(archive.get(), names.at(i).toUtf8().constData(), source.get(), ZIP_FL_ENC_UTF_8);
+        if (index < 0)
             return fail(QStringLiteral("Cannot add %1: %2").arg(files.at(i), errorText(archive.get())));
         source.release(); // now the archive's
+        if (storedAsIs(names.at(i)) &&
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+            return fail(QStringLiteral("Cannot store %1: %2").arg(files.at(i), errorText(archive.get())));
     }
     if (zip_close(archive.get()) != 0)
         return fail(QStringLiteral("Cannot make the archive: %1").arg(errorText(archive.get())));
@@ -279,7 +293,7 @@ int ZipComponent::WriteZipAndClose()
         return failed(temporary.error().message);
     if (auto written = writeArchive(temporary->temporaryPath(), files, names); !written)
         return failed(QStringLiteral("%1: %2").arg(path, written.error().message));
-    if (auto committed = temporary->commit(); !committed)
+    if (auto committed = temporary->commit(m_syncToDisk); !committed)
         return failed(committed.error().message);
     return succeeded();
 }

@@ -24,7 +24,9 @@ struct ZipEntry
 // failure; lastError() then says why (never with the password).
 //
 // Writing: NewZip, AppendFiles for each file, WriteZipAndClose. The archive is an ordinary
-// deflated zip; each file is stored under its own name without its folder.
+// zip; each file is stored under its own name without its folder, deflated, except files that
+// are compressed already (by their extension, in any letter case: JPG, JPEG, PNG, GIF, TIF,
+// TIFF, PDF, ZIP), which are stored as they are.
 // Reading: DiscardPaths and SetPassword as needed, OpenZip, FileCount, GetEntryByIndex,
 // UnzipMatchingInto. NewZip and OpenZip each start afresh; DiscardPaths and the password
 // stay as set.
@@ -52,6 +54,10 @@ public:
     // of that name is made or changed and no temporary file stays behind.
     // Fails when no file was added. Either way the pending archive is done with.
     [[nodiscard]] int WriteZipAndClose();
+    // Whether WriteZipAndClose brings the archive to the disk before it takes its name, so
+    // that it survives a power cut (on unless switched off). An archive that lives only for
+    // the step that made it does without.
+    void setSyncToDisk(bool sync) { m_syncToDisk = sync; }
 
     // The password of encrypted entries (traditional PKWARE and AES); empty for none.
     void SetPassword(const QString& password);
@@ -82,6 +88,7 @@ private:
     QStringList m_filesToAdd;
     QStringList m_namesToAdd;
     QByteArray m_password;
+    bool m_syncToDisk = true;
     std::unique_ptr<Reader> m_reader;
     QString m_lastError;
 };

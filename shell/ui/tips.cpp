@@ -120,7 +120,13 @@ void tips::NextTip()
     refresh();
 }
 
-void tips::SetUserTips() {}
+void tips::SetUserTips()
+{
+    // The user's choice is kept by the security manager, which owns the users' rows.
+    const ApplicationObject* app = goApp();
+    if (SecurityManager* security = app ? app->oSecurityMgr() : nullptr)
+        security->SetUserTips(chkShowTipsAtStartup->isChecked());
+}
 
 void tips::Continue()
 {

@@ -139,6 +139,8 @@ TEST_F(ExpressLaneSession, ReportsArriveUnderTheirReceivedNamesAndLeaveTheServer
     EXPECT_EQ(readAll(m_tree.cInBoxFolder + QStringLiteral("1234_EF77.CR")), QByteArray("0A1B2C"));
     EXPECT_EQ(filesIn(server.file(QStringLiteral("download"))), QStringList{QStringLiteral("9999D.CR")});
     EXPECT_EQ(server.eventsStartingWith(QStringLiteral("DELE ")).size(), 4);
+    // Every listing, download and delete went over the one control connection of the login.
+    EXPECT_EQ(server.eventsStartingWith(QStringLiteral("LOGIN ")).size(), 1);
     EXPECT_TRUE(m_status.last.contains(QStringLiteral("Found 2 files!")));
     EXPECT_TRUE(m_status.current.contains(QStringLiteral("Downloading Weekly Status Reports...")));
     EXPECT_TRUE(m_status.last.contains(QStringLiteral("1234B.SR has been deleted!")));
@@ -218,6 +220,8 @@ TEST_F(ExpressLaneSession, ClaimsZippedOneByOneImagesTogetherThenTheFlagFile)
         EXPECT_EQ(server.eventsStartingWith(QStringLiteral("PORT")).size() +
                       server.eventsStartingWith(QStringLiteral("EPRT")).size(),
                   0);
+        // Six uploads over the one control connection of the login.
+        EXPECT_EQ(server.eventsStartingWith(QStringLiteral("LOGIN ")).size(), 1);
 
         // Nothing is left in the OutBox: no zip, and every sent file put away or deleted.
         EXPECT_EQ(filesIn(m_tree.cOutBoxFolder), QStringList());
@@ -370,11 +374,14 @@ TEST_F(ExpressLaneSession, EscEndsTheSessionAfterTheStepUnderWay)
 TEST_F(ExpressLaneSession, AClaimStillBeingWrittenIsNotSent)
 {
     // The practice software is still writing the claim: the zip, checked against the file,
-    // never matches it, and the claim stays whole in the OutBox for a later session.
+    // never matches it, and the claim stays whole in the OutBox for a later session. The claim
+    // is big enough that zipping and checking it takes long enough for the writer to add a
+    // line meanwhile, however busy the machine.
     FtpTestServer server;
     server.mkdir(QStringLiteral("upload"));
     comm::FtpSessionArgs a = argsFor(server.host());
-    a.toFiles << outBoxFile(kClaim1, "ISA*00*~\r\n") << outBoxFile(kClaim2, "ISA*00*~\r\n");
+    const QByteArray growing = "ISA*00*~\r\n" + QByteArray("CLM*1*100~\r\n").repeated(700'000);
+    a.toFiles << outBoxFile(kClaim1, growing) << outBoxFile(kClaim2, "ISA*00*~\r\n");
     a.tlArchiveClaims = true;
     std::atomic<bool> writing = true;
     std::thread writer([&] {

@@ -1,12 +1,16 @@
+#include "platform/data/Cursor.h"
 #include "platform/data/DataSession.h"
 #include "platform/data/WorkArea.h"
 #include "platform/os/Clock.h"
+#include "programs/common/FormsByName.h"
 #include "shell/ShellApplication.h"
 #include "shell/ShellTables.h"
 #include "shell/base_system_mgr.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ResultAsserts.h"
 #include "tests/support/ScriptedUi.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -246,3 +250,60 @@ TEST_F(SystemsManagerTest, TheCheckIsSwitchedByOneLogicalAlone)
 }
 
 } // namespace
+
+TEST_F(SystemsManagerTest, TheLaunchCheckGivesTheProgramOrTellsWhyInTheTimedWindow)
+{
+    struct Row
+    {
+        const char* name;
+        bool tables;
+        QString id;
+        Value result;
+        QString told; // the timed window's text; none: not opened
+    };
+    const QString security = QFileInfo(securityPath(tt::folders().gcDefaultDataPath)).absoluteFilePath();
+    const QString missing = u"Sorry, but this application does not exist in the QLSApps table!\r"
+                            u"Application ID:  "_s;
+    const Row rows[] = {
+        {"available", true, u"TDD_SM"_s, Value(u"sm.app"_s), {}},
+        {"down", true, u"TDD_RX"_s, Value(false), u"Prescriptions are down."_s},
+        {"no such id", true, u"TDD_XX"_s, Value(false), missing + u"TDD_XX\r"_s + security},
+        {"no Security database", false, u"TDD_SM"_s, Value(false), missing + u"TDD_SM\r"_s + security},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.tables) {
+            ASSERT_NO_FATAL_FAILURE(
+                install({{u"TDD_SM"_s, true, {}, u"sm.app"_s},
+                         {u"TDD_RX"_s, false, u"Prescriptions are down."_s, u"rx.app"_s}}));
+        } else {
+            QFile::remove(securityPath(tt::folders().gcDefaultDataPath));
+        }
+        std::vector<std::vector<Value>> opened;
+        tt::ScopedNamedForm timed(u"MessageOnly"_s, [&](QObject*, const std::vector<Value>& args) {
+            opened.push_back(args);
+            return Value();
+        });
+        // The caller's selection in the default session is left as it was.
+        auto session = data::defaultDataSession();
+        ASSERT_OK(session);
+        auto own = data::CreateCursor(**session, u"crsOwn"_s, {data::FieldDef::character(u"cName"_s, 10)});
+        ASSERT_OK(own);
+        (*session)->select(*own);
+
+        base_system_mgr manager(m_owner);
+        const Value result = manager.IsConsoleAvailable(r.id);
+        EXPECT_EQ(result.text(), r.result.text());
+        EXPECT_EQ(result.isLogical(), r.result.isLogical());
+        if (r.told.isEmpty()) {
+            EXPECT_TRUE(opened.empty());
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            ASSERT_EQ(opened[0].size(), 2u);
+            EXPECT_EQ(opened[0][0].text(), r.told);
+            EXPECT_EQ(opened[0][1].number(), 60);
+        }
+        EXPECT_EQ((*session)->selected(), *own);
+        data::closeDefaultDataSession();
+    }
+}

@@ -3,13 +3,17 @@
 
 Serves a folder to one user, with faults on request, until it is killed. Prints "PORT <n>"
 once it listens, then one line per event: "LOGIN <user>", "STOR <path>" (path from the root,
-once the file is stored), "STALL <path>" (an upload it stopped reading), "RETR <name>",
+once the file is stored), "STALL <path>" (an upload it stopped reading or a download it
+stopped sending), "SILENT <command>" (a command it left unanswered), "RETR <name>",
 "DELE <path>", and "PASV", "EPSV", "PORT", "EPRT" for the way each data connection is made.
+With --transfer-times, each stored upload also gives "TRANSFER <seconds> <path>": the time
+from the command that set up its data connection to the file being stored.
 """
 
 import argparse
 import os
 import sys
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -38,6 +42,10 @@ def main():
     parser.add_argument("--no-mlsd", action="store_true", help="offer LIST only")
     parser.add_argument("--stall-stor-once", action="append", default=[],
                         help="stop reading the first upload of this name after its first bytes")
+    parser.add_argument("--stall-retr-once", action="append", default=[],
+                        help="stop sending the first download of this name after its first bytes")
+    parser.add_argument("--no-reply", action="append", default=[],
+                        help="never answer this command (a verb such as DELE), nor any after it")
     parser.add_argument("--drop-stor-once", action="append", default=[],
                         help="close the session after the first bytes of the first upload of this name")
     parser.add_argument("--short-stor", action="append", default=[],
@@ -50,6 +58,8 @@ def main():
     parser.add_argument("--listing-body", help="send the bytes of this file as every listing")
     parser.add_argument("--no-greeting", action="store_true",
                         help="take connections but never greet")
+    parser.add_argument("--transfer-times", action="store_true",
+                        help="say how long each stored upload took, from its data connection on")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     failed_once = set()
@@ -84,9 +94,11 @@ def main():
             return b""
 
     class FaultyDTP(DTPHandler):
-        """Receives uploads, stalling or dropping the first one of a name when asked."""
+        """Receives uploads, stalling or dropping the first one of a name when asked, and
+        sends downloads, stalling the first one of a name when asked."""
 
         stalled = False
+        stalled_sending = False
 
         def handle_read(self):
             super().handle_read()
@@ -113,6 +125,22 @@ def main():
                 return False
             return super().readable()
 
+        def handle_write(self):
+            super().handle_write()
+            if self.file_obj is None or self._closed or self.receive:
+                return
+            name = os.path.basename(self.file_obj.name)
+            key = ("RETR", name)
+            if name in args.stall_retr_once and key not in broken_once:
+                broken_once.add(key)
+                self.stalled_sending = True
+                event("STALL " + relative(self.file_obj.name))
+
+        def writable(self):
+            if self.stalled_sending:
+                return False
+            return super().writable()
+
     class Handler(FTPHandler):
         proto_cmds = dict(FTPHandler.proto_cmds)
         if args.no_mlsd:
@@ -124,13 +152,31 @@ def main():
             if not args.no_greeting:
                 super().handle()
 
+        def pre_process_command(self, line, cmd, arg):
+            if cmd in args.no_reply or self.silent:
+                self.silent = True
+                event("SILENT " + cmd)
+                return None
+            return super().pre_process_command(line, cmd, arg)
+
+        silent = False
+
         def on_login(self, username):
             event("LOGIN " + username)
+
+        data_connection_asked = None
 
         def on_file_received(self, file):
             if os.path.basename(file) in args.short_stor:
                 os.truncate(file, os.path.getsize(file) // 2)
             event("STOR " + relative(file))
+            if args.transfer_times and self.data_connection_asked is not None:
+                took = time.monotonic() - self.data_connection_asked
+                event("TRANSFER %.3f %s" % (took, relative(file)))
+
+        def data_connection(self, kind):
+            self.data_connection_asked = time.monotonic()
+            event(kind)
 
         def listing_fault(self):
             """Answers a listing with the fault asked for; False when none was."""
@@ -187,19 +233,19 @@ def main():
             return result
 
         def ftp_PASV(self, line):
-            event("PASV")
+            self.data_connection("PASV")
             return super().ftp_PASV(line)
 
         def ftp_EPSV(self, line):
-            event("EPSV")
+            self.data_connection("EPSV")
             return super().ftp_EPSV(line)
 
         def ftp_PORT(self, line):
-            event("PORT")
+            self.data_connection("PORT")
             return super().ftp_PORT(line)
 
         def ftp_EPRT(self, line):
-            event("EPRT")
+            self.data_connection("EPRT")
             return super().ftp_EPRT(line)
 
     authorizer = DummyAuthorizer()

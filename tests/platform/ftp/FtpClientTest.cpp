@@ -410,26 +410,37 @@ TEST_F(FtpClientTest, TheInterruptionEndsAStalledCallWithinASecond)
         m_ftp.setStallTimeout(60s);
         writeFile(local(stalledUpload), randomBytes(4 * 1024 * 1024));
 
-        // Asked often while the call waits; once the server has stopped reading the upload, or
-        // 700 ms into the wait for the greeting, it asks for the end.
+        // The call waits once the server has stopped reading the upload, or 700 ms into the wait
+        // for the greeting; asked often meanwhile, the interruption asks for the end half a
+        // second later.
         const QString partial = m_server ? m_server->file(stalledUpload) : QString();
         QElapsedTimer clock;
+        QElapsedTimer sinceWait;
         QElapsedTimer sinceEnd;
-        int asked = 0;
+        int askedWhileWaiting = 0;
         m_ftp.setInterruption([&] {
-            ++asked;
             const bool waiting = greeting ? QFileInfo(partial).size() > 0 : clock.elapsed() >= 700;
-            if (waiting && !sinceEnd.isValid())
+            if (!waiting)
+                return false;
+            if (!sinceWait.isValid())
+                sinceWait.start();
+            if (sinceWait.elapsed() < 500) {
+                ++askedWhileWaiting;
+                return false;
+            }
+            if (!sinceEnd.isValid())
                 sinceEnd.start();
-            return waiting;
+            return true;
         });
         clock.start();
         const int result = greeting ? m_ftp.PutFile(local(stalledUpload), stalledUpload) : m_ftp.Connect();
         m_ftp.setInterruption({});
         EXPECT_EQ(result, 0);
         ASSERT_TRUE(sinceEnd.isValid());
-        EXPECT_LT(sinceEnd.elapsed(), 1500); // a second, and the deletion of the part
-        EXPECT_GE(asked, 2);
+        EXPECT_LT(sinceEnd.elapsed(), 1500); // the end, and the deletion of the part
+        // Asked at each short wait of the call, not once a second: a cancel (and the painting
+        // of the caller's windows) never waits long.
+        EXPECT_GE(askedWhileWaiting, 4);
         EXPECT_TRUE(m_ftp.lastError().endsWith(QStringLiteral("interrupted")))
             << m_ftp.lastError().toStdString();
         if (greeting) {
@@ -444,6 +455,60 @@ TEST_F(FtpClientTest, TheInterruptionEndsAStalledCallWithinASecond)
         } else {
             EXPECT_EQ(m_ftp.connectFailure(), QStringLiteral("interrupted"));
         }
+    }
+}
+
+TEST_F(FtpClientTest, AServerThatStallsEndsTheCallAtTheStallTimeOut)
+{
+    const QString big = QStringLiteral("CUST1_BIG.CR");
+    const struct
+    {
+        const char* what;
+        QStringList flags;
+        int (*call)(FtpClient& ftp, const QString& name, const QString& local);
+        const char* failure;
+        const char* serverEvent; // the server's word for its stall
+    } cases[] = {
+        {"an upload the server stops reading",
+         {QStringLiteral("--stall-stor-once"), big},
+         [](FtpClient& ftp, const QString& name, const QString& local) { return ftp.PutFile(local, name); },
+         "Operation too slow",
+         "STALL"},
+        {"a download the server stops sending",
+         {QStringLiteral("--stall-retr-once"), big},
+         [](FtpClient& ftp, const QString& name, const QString& local) {
+             ftp.ListPattern(name);
+             return ftp.GetFile(name, local + QStringLiteral(".back"));
+         },
+         "Operation too slow",
+         "STALL"},
+        {"a command the server never answers",
+         {QStringLiteral("--no-reply"), QStringLiteral("DELE")},
+         [](FtpClient& ftp, const QString& name, const QString&) { return ftp.DeleteRemoteFile(name); },
+         "response timeout",
+         "SILENT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        connect(c.flags);
+        const QByteArray bytes = randomBytes(4 * 1024 * 1024);
+        writeFile(local(big), bytes);
+        if (!c.flags.contains(QStringLiteral("--stall-stor-once")))
+            m_server->write(big, bytes);
+        m_ftp.setStallTimeout(2s);
+        // Should the time-out not end the call, this does, and the test sees "interrupted".
+        QElapsedTimer clock;
+        clock.start();
+        m_ftp.setInterruption([&clock] { return clock.elapsed() > 30000; });
+
+        EXPECT_EQ(c.call(m_ftp, big, local(big)), 0);
+        m_ftp.setInterruption({});
+        EXPECT_GE(clock.elapsed(), 1900) << "the call ended before the server had stalled for 2 s";
+        EXPECT_TRUE(m_ftp.lastError().contains(QString::fromLatin1(c.failure)))
+            << m_ftp.lastError().toStdString();
+        EXPECT_EQ(m_server->count(QString::fromLatin1(c.serverEvent)), 1);
+        EXPECT_EQ(localFiles(), QStringList{big}) << "no part of a download under its name";
+        m_ftp.Disconnect();
     }
 }
 

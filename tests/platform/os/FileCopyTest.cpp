@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +14,7 @@ namespace {
 
 using tt::os::copyFileComplete;
 using tt::os::ExistingTarget;
+using tt::os::moveFile;
 
 QByteArray readAll(const QString& path)
 {
@@ -101,6 +103,55 @@ TEST_F(FileCopy, SourceOfAnotherSizeThanStatedGivesNoTarget)
         GTEST_SKIP() << "needs a procfs file";
     EXPECT_FALSE(copyFileComplete(growing, target(u"STATUS"_s), ExistingTarget::Replace));
     EXPECT_TRUE(folderContent(m_target.path()).isEmpty());
+}
+
+// Within one file system the file itself is renamed into place (the same inode, no copy);
+// across file systems (from tmpfs) it is copied whole and the source deleted. Either way a
+// file of the target's name is replaced, and a move that cannot be made leaves the source.
+TEST_F(FileCopy, MoveRenamesWithinAFileSystemAndCopiesAcrossOne)
+{
+    QTemporaryDir memory(u"/dev/shm/tt-move-XXXXXX"_s);
+    if (!memory.isValid())
+        GTEST_SKIP() << "needs a tmpfs at /dev/shm";
+    const auto inode = [](const QString& path) {
+        struct stat st
+        {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const QDateTime stamp(QDate(2024, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    const struct
+    {
+        const char* what;
+        QString from;
+        bool renamed;
+    } cases[] = {{"same file system", source(u"CLAIM.DEN"_s), true},
+                 {"across file systems", memory.filePath(u"CLAIM.DEN"_s), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(c.from, "ISA*00*claim~\r\n");
+        {
+            QFile f(c.from);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        writeFile(target(u"CLAIM.DEN"_s), "an older claim of that name");
+        const auto before = inode(c.from);
+
+        ASSERT_TRUE(moveFile(c.from, target(u"CLAIM.DEN"_s)));
+        EXPECT_FALSE(QFileInfo::exists(c.from));
+        EXPECT_EQ(readAll(target(u"CLAIM.DEN"_s)), "ISA*00*claim~\r\n");
+        EXPECT_EQ(QFileInfo(target(u"CLAIM.DEN"_s)).lastModified().toUTC(), stamp);
+        EXPECT_EQ(inode(target(u"CLAIM.DEN"_s)) == before, c.renamed);
+        EXPECT_EQ(folderContent(m_target.path()), QStringList{u"CLAIM.DEN"_s});
+
+        // A folder of the name cannot be replaced: the file stays where it was.
+        ASSERT_TRUE(QDir().mkpath(target(u"HELD.DEN/inside"_s)));
+        writeFile(c.from, "held");
+        EXPECT_FALSE(moveFile(c.from, target(u"HELD.DEN"_s)));
+        EXPECT_EQ(readAll(c.from), "held");
+        ASSERT_TRUE(QDir(target(u"HELD.DEN"_s)).removeRecursively());
+        ASSERT_TRUE(QFile::remove(c.from));
+    }
 }
 
 } // namespace

@@ -101,6 +101,59 @@ TEST(ZipComponent, WrittenArchiveListsAndUnpacksWithTheUnzipCommandLine)
     EXPECT_TRUE(tt::zip::verifyEntries(zipPath, files));
 }
 
+// Files that are compressed already are stored, everything else deflated, in an archive that
+// unzip and Python's zipfile both read as a sound ordinary zip. The kinds are told by the
+// extension alone: the further rows hold text that would deflate well.
+TEST(ZipComponent, ImagesAndArchivesAreStoredAndClaimsDeflated)
+{
+    QTemporaryDir dir;
+    const QByteArray text = QByteArray("ISA*00*claim~\r\nCLM*1*125.00~\r\n").repeated(200);
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        bool stored;
+    } files[] = {
+        {u"123420260102 01_TXT.DEN"_s, text, false}, // the claim and two images of a session
+        {u"PAN1.JPG"_s, noise(300000, 1), true},
+        {u"bitewing.tif"_s, noise(200000, 2), true},
+        {u"ceph.jpeg"_s, text, true},
+        {u"chart.Png"_s, text, true},
+        {u"X.GIF"_s, text, true},
+        {u"scan.TIFF"_s, text, true},
+        {u"eob.pdf"_s, text, true},
+        {u"older.ZIP"_s, text, true},
+        {u"notes.TXT"_s, text, false},
+        {u"JPG"_s, text, false}, // no extension
+        {u"PAN.JPG.DEN"_s, text, false},
+    };
+    const QString zipPath = dir.filePath(u"1234_20260102093000_CLAIMIMAGES.ZIP"_s);
+    ZipComponent zip;
+    ASSERT_EQ(zip.NewZip(zipPath), 1);
+    QStringList paths;
+    QStringList expected;
+    for (const auto& f : files) {
+        paths << dir.filePath(u"in/"_s + f.name);
+        writeFile(paths.last(), f.bytes);
+        ASSERT_EQ(zip.AppendFiles(paths.last(), 0), 1) << zip.lastError().toStdString();
+        expected << f.name + (f.stored ? u" stored"_s : u" deflated"_s);
+    }
+    ASSERT_EQ(zip.WriteZipAndClose(), 1) << zip.lastError().toStdString();
+    EXPECT_TRUE(tt::zip::verifyEntries(zipPath, paths));
+
+    EXPECT_TRUE(QString::fromUtf8(run(u"unzip"_s, {u"-t"_s, zipPath})).contains(u"No errors detected"_s));
+    const QString python = uR"(import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    assert z.testzip() is None
+    for e in z.infolist():
+        kind = {zipfile.ZIP_STORED: "stored", zipfile.ZIP_DEFLATED: "deflated"}[e.compress_type]
+        print(e.filename, kind)
+)"_s;
+    expected.sort();
+    EXPECT_EQ(lines(run(u"/usr/bin/python3"_s, {u"-c"_s, python, zipPath})).join(u'\n').toStdString(),
+              expected.join(u'\n').toStdString());
+}
+
 TEST(ZipComponent, AppendFilesTakesOnlyRegularFilesOfNewNames)
 {
     QTemporaryDir dir;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,45 @@ TEST(TipsWindow, ShowsATipAndMovesOnByChance)
     ASSERT_OK(window.tipsTable()->Skip());
     window.NextTip();
     EXPECT_EQ(window.currentTip(), u"First"_s);
+}
+
+TEST(TipsWindow, ContinueHandsTheChoiceToTheSecurityManager)
+{
+    struct Security : tt::SecurityManager
+    {
+        bool Granted(const QString&, const QString&) const override { return true; }
+        bool IsSecure(const QString&) const override { return false; }
+        void LoadRights() override {}
+        void LoadSecure() override {}
+        void SetUserTips(bool showTips) override { kept.push_back(showTips); }
+        std::vector<bool> kept;
+    } security;
+    struct WithSecurity : DemoApp
+    {
+        tt::SecurityManager* manager = nullptr;
+        tt::SecurityManager* oSecurityMgr() const override { return manager; }
+    };
+    tt::test::ProgramFolder folder;
+    ASSERT_NO_FATAL_FAILURE(writeTips({u"Only"_s}));
+    {
+        WithSecurity app; // no security manager: the choice goes nowhere, the window closes
+        tips window;
+        ASSERT_TRUE(window.Init());
+        window.show();
+        window.cmdContinue->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+    WithSecurity app;
+    app.manager = &security;
+    for (bool checked : {true, false}) {
+        tips window;
+        ASSERT_TRUE(window.Init());
+        window.show();
+        window.chkShowTipsAtStartup->setChecked(checked);
+        QTest::keyClick(&window, Qt::Key_Escape); // Esc is Continue
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(security.kept, (std::vector<bool>{true, false}));
 }
 
 TEST(TipsWindow, ATableOfOneTipShowsItAgain)
