@@ -2,15 +2,24 @@
 // the stamps, rights and secured items, the change of user.
 
 #include "platform/data/DataError.h"
+#include "platform/data/FreeTable.h"
 #include "shell/PasswordStore.h"
+#include "shell/ShellTables.h"
 #include "shell/base_security_mgr.h"
 #include "shell/base_user.h"
+#include "shell/ui/login.h"
 #include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/managers/managers_app.h"
 #include "tests/shell/ui/ShellAppFixture.h"
 #include "tests/support/ResultAsserts.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -286,6 +295,82 @@ TEST_F(SecurityManagerTest, RightsFromGroupsAndTheUsersOwnRows)
     security->Logout();
     ASSERT_EQ(attempt(u"LON"_s, u"l"_s), LoginOutcome::LoggedIn);
     EXPECT_FALSE(security->Granted(u"PATIENT.NAME"_s, u"READ"_s));
+}
+
+} // namespace
+
+namespace {
+
+// Types into the login window once it is the active one, then clicks one of its buttons.
+void onLoginWindow(std::function<void(tt::shell::login&)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* window = qobject_cast<tt::shell::login*>(QApplication::activeModalWidget());
+        if (!window) {
+            onLoginWindow(act);
+            return;
+        }
+        act(*window);
+    });
+}
+
+void typeAndLogin(tt::shell::login& window, const QString& user, const QString& password)
+{
+    const int index = window.cmbUserId->findText(user, Qt::MatchStartsWith);
+    window.cmbUserId->setCurrentIndex(index);
+    window.txtPassword->clear();
+    QTest::keyClicks(window.txtPassword, password);
+    QTest::mouseClick(window.cmdLogin, Qt::LeftButton);
+}
+
+TEST_F(SecurityManagerTest, TheLoginWindowByKeysAndClicks)
+{
+    rows->addUser(u"ANN"_s, u"Ann Able"_s, u"apple"_s);
+    rows->addUser(u"BOB"_s, u"Bob Baker"_s, u"berry"_s);
+    rows->addUser(u"CAT"_s, u"Cat Carter"_s, u"cream"_s);
+    {
+        auto session = tt::data::DataSession::create();
+        ASSERT_OK(session);
+        auto menu = tt::data::openFreeTable(**session, mastMenuPath(dataFolder()), mastMenuSchema());
+        ASSERT_OK(menu);
+        ASSERT_OK((*menu)->insertRow({{u"MENUID"_s, Value(u"MAIN"_s)},
+                                      {u"MENUTYPE"_s, Value(u"1"_s)},
+                                      {u"POPUP"_s, Value(u"_MSYSMENU"_s)}}));
+    }
+    start();
+    m_ui.expectMessageBox(tt::ui::kAnswerOk)
+        .text(u"Sorry, password is incorrect!"_s)
+        .title(u"TavrelDent Dental Alert!"_s);
+    m_ui.expectMessageBox(tt::ui::kAnswerOk).text(u"Sorry, password is incorrect!"_s);
+    m_ui.expectMessageBox(tt::ui::kAnswerOk).text(u"Sorry, password is incorrect!"_s);
+    QStringList boxes;
+    onLoginWindow([&](tt::shell::login& w) {
+        EXPECT_EQ(w.windowTitle(), u"System Login"_s);
+        typeAndLogin(w, u"ANN"_s, u"pear"_s);
+        typeAndLogin(w, u"ANN"_s, u"plum"_s);
+        // Another user between: their own count.
+        typeAndLogin(w, u"BOB"_s, u"nope"_s);
+        // A ninth character is refused, letters turn to capitals.
+        w.txtPassword->clear();
+        QTest::keyClicks(w.txtPassword, u"apple123x"_s);
+        boxes << w.txtPassword->text();
+        typeAndLogin(w, u"ANN"_s, u"apple"_s);
+    });
+    EXPECT_TRUE(security->GetNewUser(false));
+    EXPECT_EQ(boxes, QStringList{u"APPLE123"_s});
+    EXPECT_EQ(loggedIn(), u"ANN"_s);
+
+    // The third failure in a row closes the window with nobody logged in.
+    m_ui.expectMessageBox(tt::ui::kAnswerOk).text(u"Sorry, password is incorrect!"_s);
+    m_ui.expectMessageBox(tt::ui::kAnswerOk).text(u"Sorry, password is incorrect!"_s);
+    m_ui.expectMessageBox(tt::ui::kAnswerOk).text(u"Sorry, Login has failed!"_s);
+    onLoginWindow([&](tt::shell::login& w) {
+        for (const QString& wrong : {u"a"_s, u"b"_s, u"c"_s})
+            typeAndLogin(w, u"CAT"_s, wrong);
+        EXPECT_TRUE(w.isReleased());
+    });
+    EXPECT_TRUE(security->GetNewUser(false));
+    EXPECT_TRUE(loggedIn().isEmpty());
 }
 
 } // namespace
