@@ -1,0 +1,312 @@
+// The managers' windows on a real main window: the menu bar built from MastMenu, the Edit
+// popup, and the main toolbar's place across a restart.
+
+#include "libs/common/ui/base_toolbar.h"
+#include "platform/data/FreeTable.h"
+#include "programs/common/SettingsStore.h"
+#include "shell/ShellActions.h"
+#include "shell/base_menu_mgr.h"
+#include "shell/base_security_mgr.h"
+#include "shell/base_toolbar_mgr.h"
+#include "shell/ui/MainWindowLink.h"
+#include "shell/ui/MenuBarBuilder.h"
+#include "shell/ui/ToolBarDocking.h"
+#include "tests/shell/managers/SecurityRows.h"
+#include "tests/shell/managers/managers_app.h"
+#include "tests/shell/ui/ShellAppFixture.h"
+#include "tests/support/ResultAsserts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using tt::Value;
+using namespace tt::shell;
+using namespace tt::shell::test;
+
+namespace {
+
+// The product's main toolbar: it keeps where the user left it, as the suite's toolbars do.
+class DockBar : public tt::fw::base_toolbar, public tt::ToolBarObject
+{
+public:
+    DockBar()
+    {
+        setObjectName(u"DockBar"_s);
+        addAction(u"Chart"_s);
+    }
+    void Refresh() override {}
+    void AfterDock(int dockPosition) override
+    {
+        tt::SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(QString::number(dockPosition)));
+    }
+};
+
+class ManagerWindowsTest : public ShellAppFixture
+{
+public:
+    void SetUp() override
+    {
+        ShellAppFixture::SetUp();
+        registerToolBarClass(u"DockBar"_s, [](QObject*) -> QObject* { return new DockBar; });
+        SecurityRows rows(dataFolder());
+        rows.addUser(u"ANN"_s, u"Ann"_s, u"a"_s);
+        rows.addUser(u"ADM"_s, u"Admin"_s, u"b"_s);
+        rows.addUser(u"OUT"_s, u"Out"_s, u"c"_s);
+        rows.addMember(u"ANN"_s, u"ACCT"_s);
+        rows.addMember(u"ADM"_s, u"0000"_s);
+        auto row = [](const char* id, const char* type, const char* popup, int order, const char* descript,
+                      std::initializer_list<std::pair<const char*, Value>> more = {}) {
+            tt::data::FieldValues r{{u"MENUID"_s, Value(QString::fromLatin1(id))},
+                                    {u"MENUTYPE"_s, Value(QString::fromLatin1(type))},
+                                    {u"POPUP"_s, Value(QString::fromLatin1(popup))},
+                                    {u"POPUPORDER"_s, Value(order)},
+                                    {u"DESCRIPT"_s, Value(QString::fromLatin1(descript))}};
+            for (const auto& [name, value] : more)
+                r.emplace_back(QString::fromLatin1(name), value);
+            return r;
+        };
+        const Value yes(true);
+        addMenu(
+            {row("MAIN", "1", "_MSYSMENU", 1, "bar"),
+             row("MAIN", "2", "_MSYSMENU", 1, "\\<File",
+                 {{"ACTIVATE", Value(u"FILE"_s)}, {"NOUSER", yes}, {"KEY", Value(u"ALT+F"_s)}}),
+             row("MAIN", "2", "_MSYSMENU", 2, "\\<Edit", {{"ACTIVATE", Value(u"EDIT"_s)}, {"NOUSER", yes}}),
+             row("MAIN", "2", "_MSYSMENU", 3, "\\<Ledger",
+                 {{"ACTIVATE", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}, {"KEY", Value(u"F9"_s)}}),
+             row("MAIN", "3", "FILE", 1, "\\<Open",
+                 {{"MESSAGE", Value(u"Opens a file"_s)},
+                  {"NOUSER", yes},
+                  {"INTERNAL", yes},
+                  {"COMMAND", Value(u"OPEN"_s)}}),
+             row("MAIN", "3", "FILE", 2, "\\-", {{"NOUSER", yes}}),
+             row("MAIN", "3", "FILE", 3, "\\<More", {{"ACTIVATE", Value(u"MORE"_s)}}),
+             row("MAIN", "3", "FILE", 4, "E\\<xit",
+                 {{"NOUSER", yes},
+                  {"INTERNAL", yes},
+                  {"COMMAND", Value(u"QUIT"_s)},
+                  {"SKIPFOR", Value(u"BUSY"_s)}}),
+             row("MAIN", "3", "MORE", 1, "\\<Deep & Wide", {{"APPID", Value(u"LEDGER"_s)}}),
+             row("MAIN", "3", "LEDGER", 1, "\\<Post",
+                 {{"APPID", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}}),
+             row("TDD_TB", "T", "", 1, "toolbar", {{"APPID", Value(u"DockBar"_s)}})});
+        registerMenuCondition(u"BUSY"_s, [this] { return busy; });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        registerToolBarClass(u"DockBar"_s, {});
+        registerMenuCondition(u"BUSY"_s, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShellAppFixture::TearDown();
+    }
+    void addMenu(const std::vector<tt::data::FieldValues>& rows)
+    {
+        auto session = tt::data::DataSession::create();
+        ASSERT_OK(session);
+        auto menu = tt::data::openFreeTable(**session, mastMenuPath(dataFolder()), mastMenuSchema());
+        ASSERT_OK(menu);
+        for (const auto& r : rows)
+            ASSERT_OK((*menu)->insertRow(r));
+    }
+    void start()
+    {
+        app = std::make_unique<managers_app>();
+        ASSERT_TRUE(app->Init({Value(dataFolder()), Value(u"2.5"_s)}));
+        tt::setApplicationObject(app.get());
+    }
+    void loginAs(const QString& id)
+    {
+        app->security()->Logout();
+        if (id.isEmpty())
+            return;
+        ASSERT_TRUE(
+            app->security()
+                ->users()
+                ->Locate([&](const tt::data::RecordView& r) { return r.field(u"UserId").text() == id; })
+                .value_or(false));
+        app->security()->Login();
+    }
+    QWidget* mainWindow() const { return qobject_cast<MainWindowLink*>(app->mainWindowObject())->window(); }
+    QMenuBar* bar() const { return MenuBarBuilder::menuBarOf(app->mainWindowObject()); }
+
+    static void dumpMenu(const QMenu* menu, int depth, QStringList& out)
+    {
+        for (QAction* a : menu->actions()) {
+            const QString indent(depth * 2, u' ');
+            if (a->isSeparator()) {
+                out << indent + u"----"_s;
+                continue;
+            }
+            out << indent + u"%1 | %2 | %3 | %4"_s.arg(a->text(), a->shortcut().toString(), a->statusTip(),
+                                                       a->isEnabled() ? u"on"_s : u"off"_s);
+            if (a->menu())
+                dumpMenu(a->menu(), depth + 1, out);
+        }
+    }
+    QStringList dump() const
+    {
+        QStringList out;
+        if (!bar())
+            return out;
+        for (QAction* pad : bar()->actions()) {
+            out << u"[%1]"_s.arg(pad->text());
+            if (pad->menu())
+                dumpMenu(pad->menu(), 1, out);
+        }
+        return out;
+    }
+
+    bool busy = false;
+    std::unique_ptr<managers_app> app;
+};
+
+const QStringList kEdit{
+    u"  &Undo | Ctrl+Z | Undoes the last command or action | on"_s,
+    u"  Re&do | Ctrl+R | Repeats the last command or action | on"_s,
+    u"  ----"_s,
+    u"  Cu&t | Ctrl+X | Removes the selection and places it onto the Clipboard | on"_s,
+    u"  &Copy | Ctrl+C | Copies the selection onto the Clipboard | on"_s,
+    u"  &Paste | Ctrl+V | Pastes the contents of the Clipboard | on"_s,
+    u"  Cle&ar |  | Removes the selection and does not place it onto the Clipboard | on"_s,
+    u"  ----"_s,
+    u"  &Find... | Ctrl+F | Searches for specified text | on"_s,
+    u"  Find A&gain | Ctrl+G | Repeats the last search | on"_s,
+    u"  R&eplace | Ctrl+L | Replaces specified text with different text | on"_s,
+};
+
+TEST_F(ManagerWindowsTest, TheMenuBarForEachUser)
+{
+    start();
+    const QStringList file{u"[&File]"_s, u"  &Open |  | Opens a file | on"_s, u"  ----"_s};
+    const QStringList exitBar{u"  E&xit |  |  | on"_s};
+    const QStringList more{u"  &More |  |  | on"_s, u"    &Deep && Wide |  |  | on"_s};
+    const QStringList ledger{u"[&Ledger]"_s, u"  &Post |  |  | on"_s};
+    const QStringList edit = QStringList{u"[&Edit]"_s} + kEdit;
+    struct Case
+    {
+        QString user;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {QString(), file + exitBar + edit},
+        {u"ANN"_s, file + more + exitBar + edit + ledger},
+        {u"ADM"_s, file + more + exitBar + edit + ledger},
+        {u"OUT"_s, file + more + exitBar + edit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        loginAs(c.user);
+        ASSERT_TRUE(app->menus()->BuildSystemMenu());
+        EXPECT_EQ(dump(), c.expected);
+        // The main toolbar only with a user.
+        EXPECT_EQ(mainWindow()->findChild<DockBar*>() != nullptr, !c.user.isEmpty());
+        // F9 opens the Ledger pad; the File pad's Alt+F is its title's own.
+        const auto keys = mainWindow()->findChildren<QShortcut*>(u"padKey"_s);
+        const bool ledgerShown = c.expected.contains(u"[&Ledger]"_s);
+        ASSERT_EQ(keys.size(), ledgerShown ? 1 : 0);
+        if (ledgerShown) {
+            EXPECT_EQ(keys.front()->key(), QKeySequence(u"F9"_s));
+        }
+    }
+
+    // A condition that turns true before the popup shows disables the bar then.
+    QMenu* fileMenu = bar()->actions().front()->menu();
+    QAction* exitAction = fileMenu->actions().last();
+    EXPECT_TRUE(exitAction->isEnabled());
+    busy = true;
+    emit fileMenu->aboutToShow();
+    EXPECT_FALSE(exitAction->isEnabled());
+
+    // Highlighting a bar puts its text in the status line.
+    emit fileMenu->hovered(fileMenu->actions().front());
+    EXPECT_EQ(app->ioMainForm()->lblMessageText(), u"Opens a file"_s);
+}
+
+TEST_F(ManagerWindowsTest, EditPasteActsOnTheFocusedBox)
+{
+    start();
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    auto* box = new QLineEdit(mainWindow());
+    box->show();
+    mainWindow()->activateWindow();
+    box->setFocus();
+    QApplication::clipboard()->setText(u"pasted"_s);
+    QMenu* editMenu = bar()->actions()[1]->menu();
+    QAction* paste = editMenu->findChild<QAction*>(u"PASTE"_s);
+    ASSERT_NE(paste, nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    paste->trigger();
+    EXPECT_EQ(box->text(), u"pasted"_s);
+}
+
+TEST_F(ManagerWindowsTest, TheMainToolbarKeepsItsPlaceOverARestart)
+{
+    struct Case
+    {
+        const char* setting;
+        int code;
+    };
+    for (const Case& c : {Case{"-1", -1}, Case{"0", 0}, Case{"1", 1}, Case{"2", 2}, Case{"3", 3}, Case{"", 1},
+                          Case{"7", 1}}) {
+        SCOPED_TRACE(c.setting);
+        start();
+        loginAs(u"ANN"_s);
+        tt::SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(QString::fromLatin1(c.setting)));
+        ASSERT_TRUE(app->menus()->BuildSystemMenu());
+        auto* toolbar = mainWindow()->findChild<DockBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        EXPECT_EQ(dockCodeOf(toolbar), c.code);
+        if (c.code == -1) {
+            auto* dock = qobject_cast<QDockWidget*>(toolbar->parentWidget());
+            ASSERT_NE(dock, nullptr);
+            EXPECT_TRUE(dock->isFloating());
+        }
+        app.reset();
+        tt::data::closeDefaultDataSession();
+    }
+
+    // Moved to the bottom by the user: stored by the toolbar, found there after a restart.
+    start();
+    loginAs(u"ANN"_s);
+    tt::SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(u"1"_s));
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    auto* toolbar = mainWindow()->findChild<DockBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    toolBarHost(mainWindow())->addToolBar(Qt::BottomToolBarArea, toolbar);
+    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"3"_s);
+    app.reset();
+    tt::data::closeDefaultDataSession();
+    start();
+    loginAs(u"ANN"_s);
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    toolbar = mainWindow()->findChild<DockBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(dockCodeOf(toolbar), 3);
+
+    // Floated, then docked by the user at the right: the toolbar moves into the right area.
+    tt::SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(u"-1"_s));
+    app.reset();
+    tt::data::closeDefaultDataSession();
+    start();
+    loginAs(u"ANN"_s);
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    toolbar = mainWindow()->findChild<DockBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    auto* dock = qobject_cast<QDockWidget*>(toolbar->parentWidget());
+    ASSERT_NE(dock, nullptr);
+    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"-1"_s);
+    toolBarHost(mainWindow())->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setFloating(false);
+    QTRY_COMPARE(dockCodeOf(toolbar), 2);
+    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"2"_s);
+}
+
+} // namespace
