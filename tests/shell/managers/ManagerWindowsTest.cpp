@@ -3,11 +3,15 @@
 
 #include "libs/common/ui/base_toolbar.h"
 #include "platform/data/FreeTable.h"
+#include "programs/common/FormsByName.h"
 #include "programs/common/SettingsStore.h"
 #include "shell/ShellActions.h"
+#include "shell/base_console.h"
+#include "shell/base_form_mgr.h"
 #include "shell/base_menu_mgr.h"
 #include "shell/base_security_mgr.h"
 #include "shell/base_toolbar_mgr.h"
+#include "shell/base_user.h"
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/MenuBarBuilder.h"
 #include "shell/ui/ToolBarDocking.h"
@@ -25,6 +29,7 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using tt::Value;
@@ -228,6 +233,56 @@ TEST_F(ManagerWindowsTest, TheMenuBarForEachUser)
     // Highlighting a bar puts its text in the status line.
     emit fileMenu->hovered(fileMenu->actions().front());
     EXPECT_EQ(app->ioMainForm()->lblMessageText(), u"Opens a file"_s);
+}
+
+TEST_F(ManagerWindowsTest, AConsoleLaunchedFromTheMenuBarAndClosedAtAChangeOfUser)
+{
+    {
+        SecurityRows rows(dataFolder());
+        ASSERT_OK(rows.table(u"QLSApps"_s)
+                      ->insertRow({{u"AppId"_s, Value(u"LEDGER"_s)},
+                                   {u"Available"_s, Value(true)},
+                                   {u"File2Run"_s, Value(u"Ledger.app"_s)}}));
+    }
+    const tt::ScopedNamedWindow ledgerWindow(
+        u"PRACTICE"_s, [](QObject*, const std::vector<Value>& a) -> QObject* {
+            return tt::fw::base_form::open<tt::fw::base_form>(int(a.at(0).number()));
+        });
+    std::shared_ptr<base_console> opened;
+    int destroyed = 0;
+    registerConsoleProgram(u"ledger.app"_s, [&](const std::vector<Value>&) {
+        auto console = std::make_shared<td_practice>(*app);
+        QObject::connect(console.get(), &QObject::destroyed, [&] { ++destroyed; });
+        if (console->Init())
+            opened = console;
+    });
+    start();
+    loginAs(u"ANN"_s);
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    QMenu* ledger = bar()->actions().last()->menu();
+    ASSERT_EQ(ledger->title(), u"&Ledger"_s);
+    ledger->actions().front()->trigger();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->inConsoleId, 1);
+    EXPECT_EQ(opened->inObjectCount, 1) << "its main window counted in";
+    QPointer<QObject> window = app->forms()->GetReference(int(app->forms()->oForms.size()));
+    ASSERT_TRUE(window);
+
+    // A change of user closes the console (once) and its window; nobody logs in here.
+    const std::weak_ptr<base_console> weak = opened;
+    opened.reset();
+    // The login window is left by Exit.
+    QTimer::singleShot(0, [] {
+        if (auto* w = qobject_cast<tt::fw::base_form*>(QApplication::activeModalWidget()))
+            w->Release();
+    });
+    EXPECT_TRUE(app->security()->GetNewUser(false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(app->user()->UserId().isEmpty());
+    registerConsoleProgram(u"ledger.app"_s, {});
 }
 
 TEST_F(ManagerWindowsTest, EditPasteActsOnTheFocusedBox)
