@@ -1,6 +1,8 @@
 #include "shell/base_menu_mgr.h"
 
 #include "platform/core/Text.h"
+#include "platform/data/Cursor.h"
+#include "platform/data/Database.h"
 #include "platform/data/WorkArea.h"
 #include "platform/ui/UserInterface.h"
 #include "shell/ShellActions.h"
@@ -21,26 +23,6 @@ Q_LOGGING_CATEGORY(lcMenu, "tt.shell.menu")
 using namespace std::chrono_literals;
 
 std::shared_ptr<MenuBarSink> g_sink;
-
-template <class Source> MenuRow rowOf(const Source& r)
-{
-    MenuRow row;
-    row.MENUID = trimBlanks(r.Field(u"MENUID").text());
-    row.MENUTYPE = trimBlanks(r.Field(u"MENUTYPE").text());
-    row.POPUP = trimBlanks(r.Field(u"POPUP").text());
-    row.POPUPORDER = r.Field(u"POPUPORDER").number();
-    row.DESCRIPT = trimBlanks(r.Field(u"DESCRIPT").text());
-    row.ACTIVATE = trimBlanks(r.Field(u"ACTIVATE").text());
-    row.KEY = trimBlanks(r.Field(u"KEY").text());
-    row.SKIPFOR = trimBlanks(r.Field(u"SKIPFOR").text());
-    row.MESSAGE = trimBlanks(r.Field(u"MESSAGE").text());
-    row.GROUPID = trimBlanks(r.Field(u"GROUPID").text());
-    row.NOUSER = r.Field(u"NOUSER").logical();
-    row.INTERNAL = r.Field(u"INTERNAL").logical();
-    row.COMMAND = trimBlanks(r.Field(u"COMMAND").text());
-    row.APPID = trimBlanks(r.Field(u"APPID").text());
-    return row;
-}
 
 } // namespace
 
@@ -64,28 +46,49 @@ std::vector<MenuRow> base_menu_mgr::menuRows(const QString& menuId, bool byPopup
 {
     std::vector<MenuRow> rows;
     data::WorkArea* menu = openMastMenu(m_owner.icDefaultDataDir());
-    if (!menu)
+    if (!menu || !menu->database())
         return rows;
-    // One pass over the table in MM01 order, which already sorts by type, popup and order.
+    // One query for the whole menu, not a read per row.
+    static const char* const kFields[] = {"MENUID",   "MENUTYPE", "POPUP",   "POPUPORDER", "DESCRIPT",
+                                          "ACTIVATE", "KEY",      "SKIPFOR", "MESSAGE",    "GROUPID",
+                                          "NOUSER",   "INTERNAL", "COMMAND", "APPID"};
+    QStringList columns;
+    for (const char* f : kFields)
+        columns << u'"' + QString::fromLatin1(f) + u'"';
+    const QString table = u'"' + QString(menu->database()->name()).replace(u'"', QStringLiteral("\"\"")) +
+                          QStringLiteral("\".\"MastMenu\"");
+    const QString order = byPopup ? QStringLiteral("\"MENUTYPE\", UPPER(\"POPUP\"), \"POPUPORDER\"")
+                                  : QStringLiteral("\"MENUTYPE\", \"POPUPORDER\"");
     (void)runStep(QStringLiteral("BuildSystemMenu"), [&]() -> Status {
-        if (auto s = menu->SetOrder(QStringLiteral("MM01")); !s)
-            return s;
-        auto found = menu->Seek(Value(menuId));
+        auto found =
+            data::SelectValues(menu->session(),
+                               QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
+                                   table + QStringLiteral(" WHERE UPPER(TRIM(\"MENUID\")) = ? ORDER BY ") +
+                                   order + QStringLiteral(", rowid"),
+                               {Value(menuId.trimmed().toUpper())}, menu->schema().fields);
         if (!found)
             return tl::unexpected(found.error());
-        for (; *found && !menu->Eof(); (void)menu->Skip()) {
-            MenuRow row = rowOf(*menu);
-            if (row.MENUID.compare(menuId.trimmed(), Qt::CaseInsensitive) != 0)
-                break;
+        rows.reserve(found->size());
+        for (const std::vector<Value>& r : *found) {
+            MenuRow row;
+            row.MENUID = trimBlanks(r[0].text());
+            row.MENUTYPE = trimBlanks(r[1].text());
+            row.POPUP = trimBlanks(r[2].text());
+            row.POPUPORDER = r[3].number();
+            row.DESCRIPT = trimBlanks(r[4].text());
+            row.ACTIVATE = trimBlanks(r[5].text());
+            row.KEY = trimBlanks(r[6].text());
+            row.SKIPFOR = trimBlanks(r[7].text());
+            row.MESSAGE = trimBlanks(r[8].text());
+            row.GROUPID = trimBlanks(r[9].text());
+            row.NOUSER = r[10].logical();
+            row.INTERNAL = r[11].logical();
+            row.COMMAND = trimBlanks(r[12].text());
+            row.APPID = trimBlanks(r[13].text());
             rows.push_back(std::move(row));
         }
         return {};
     });
-    if (!byPopup) {
-        std::stable_sort(rows.begin(), rows.end(), [](const MenuRow& a, const MenuRow& b) {
-            return a.MENUTYPE != b.MENUTYPE ? a.MENUTYPE < b.MENUTYPE : a.POPUPORDER < b.POPUPORDER;
-        });
-    }
     return rows;
 }
 
