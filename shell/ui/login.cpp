@@ -20,11 +20,6 @@ namespace {
 
 const QString kAlertTitle = QStringLiteral("TavrelDent Dental Alert!");
 
-void alert(const QString& text)
-{
-    (void)ui::current().messageBox(text, ui::kButtonsOk + ui::kIconStop, kAlertTitle);
-}
-
 } // namespace
 
 login::login(bool tlSupervisorsOnly, QWidget* parent)
@@ -38,6 +33,11 @@ base_security_mgr* login::security() const
 {
     ApplicationObject* app = goApp();
     return app ? dynamic_cast<base_security_mgr*>(app->oSecurityMgr()) : nullptr;
+}
+
+void login::alert(const QString& text)
+{
+    (void)ui::current().messageBox(text, ui::kButtonsOk + ui::kIconStop, kAlertTitle);
 }
 
 void login::createControls()
@@ -153,6 +153,26 @@ Value login::open(QObject* opener, const std::vector<Value>& args)
     const int console = !args.empty() && args[0].isNumber() ? int(args[0].number()) : 0;
     const bool only = args.size() > 1 && args[1].logical();
     return fw::base_form::openModal<login>(opener, console, only);
+}
+
+loginold::loginold(QWidget* parent) : login(false, parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(160, 75));
+}
+
+bool loginold::Init(std::optional<int> consoleId)
+{
+    const bool accepted = login::Init(consoleId);
+    for (int i = 0; i < cmbUserId->count(); ++i)
+        cmbUserId->setItemText(i, cmbUserId->itemText(i).section(u' ', 0, 0));
+    return accepted;
+}
+
+void loginold::alert(const QString& text)
+{
+    (void)ui::current().messageBox(text, ui::kButtonsOk);
 }
 
 std_login_form::std_login_form(bool tlSupervisorsOnly, QWidget* parent) : login(tlSupervisorsOnly, parent)

@@ -38,10 +38,24 @@ public:
 protected:
     void createControls() override;
     void Destroy() override;
+    virtual void alert(const QString& text);
 
 private:
     void chooseUser(int index);
     base_security_mgr* security() const;
+};
+
+// The older login window, which nothing opens: no supervisors-only mode, the list shows
+// the user id alone, the messages have no icon and the default title.
+class loginold : public login
+{
+    Q_OBJECT
+public:
+    explicit loginold(QWidget* parent = nullptr);
+    bool Init(std::optional<int> consoleId) override;
+
+protected:
+    void alert(const QString& text) override;
 };
 
 // The suite's login window: centred, without maximise and minimise buttons.

@@ -1,0 +1,149 @@
+// Rights of the real security manager reaching real framework windows: a data-entry window
+// with field-security and standard controls and the record buttons, for users whose rights
+// come from a group, from their own rows, from both, or from nowhere.
+
+#include "libs/common/ui/de_editbox_sec.h"
+#include "libs/common/ui/de_form.h"
+#include "libs/common/ui/de_textbox_sec.h"
+#include "libs/common/ui/std_datacontrols.h"
+#include "libs/common/ui/std_recordbuttons.h"
+#include "shell/base_security_mgr.h"
+#include "tests/libs/common/ClinicFixture.h"
+#include "tests/shell/managers/SecurityRows.h"
+#include "tests/shell/managers/managers_app.h"
+#include "tests/shell/ui/ShellAppFixture.h"
+#include "tests/support/ResultAsserts.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+using tt::Value;
+using namespace tt::shell;
+using namespace tt::shell::test;
+
+namespace {
+
+using Window = tt::test::ClinicWindow<tt::fw::de_form>;
+
+struct Controls
+{
+    tt::fw::de_textbox_sec* textSec = nullptr;
+    tt::fw::de_editbox_sec* editSec = nullptr;
+    tt::fw::std_textbox* text = nullptr;
+    tt::fw::std_addbutton* add = nullptr;
+    tt::fw::std_deletebutton* del = nullptr;
+};
+
+class RightsWindowsTest : public ShellAppFixture
+{
+public:
+    void TearDown() override
+    {
+        for (const QPointer<Window>& w : windows)
+            if (w)
+                w->Release(true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.reset();
+        ShellAppFixture::TearDown();
+    }
+    Window* open(Controls& c)
+    {
+        const QString source = u"Patients.cFirst"_s;
+        Window* w = tt::fw::base_form::open<Window>(std::nullopt, clinicPath(), [&](Window& win) {
+            c.textSec = new tt::fw::de_textbox_sec(&win);
+            c.textSec->ControlSource = source;
+            c.editSec = new tt::fw::de_editbox_sec(&win);
+            c.editSec->ControlSource = source;
+            c.editSec->move(0, 40);
+            c.text = new tt::fw::std_textbox(&win);
+            c.text->ControlSource = source;
+            c.text->move(0, 80);
+            c.add = new tt::fw::std_addbutton(&win);
+            c.add->move(0, 120);
+            c.del = new tt::fw::std_deletebutton(&win);
+            c.del->move(80, 120);
+        });
+        windows.emplace_back(w);
+        return w;
+    }
+    QString clinicPath() const { return tt::folders().gcStartupFolder + u"Clinic.db"_s; }
+
+    std::vector<QPointer<Window>> windows;
+    std::unique_ptr<managers_app> app;
+};
+
+TEST_F(RightsWindowsTest, EachUserGetsWhatTheirGroupsAndOwnRowsGive)
+{
+    {
+        auto session = tt::data::DataSession::create();
+        ASSERT_OK(session);
+        ASSERT_OK((*session)->openDatabase(clinicPath(), tt::test::clinicSchema()));
+    }
+    const QString field = u"Patients.cFirst"_s;
+    const QString fldField = u"FLDPatients.cFirst"_s;
+    for (bool securedWindow : {true, false}) {
+        {
+            tt::data::closeDefaultDataSession();
+            QFile::remove(securityPath(dataFolder()));
+            ASSERT_OK(installShellTables(dataFolder()));
+            SecurityRows rows(dataFolder());
+            rows.addUser(u"SUP"_s, u"Super"_s, u"s"_s, true);
+            rows.addUser(u"GRP"_s, u"Group"_s, u"g"_s);
+            rows.addUser(u"OWNW"_s, u"Own Write"_s, u"w"_s);
+            rows.addUser(u"OWND"_s, u"Own Delete"_s, u"d"_s);
+            rows.addUser(u"NONE"_s, u"Nobody"_s, u"n"_s);
+            for (const char* u : {"GRP", "OWNW"})
+                rows.addMember(QString::fromLatin1(u), u"CLRK"_s);
+            for (const QString& item : {field, fldField})
+                rows.addRights(item, u"CLRK"_s, u"RW"_s);
+            rows.addRights(u"FRMCLINIC"_s, u"CLRK"_s, u"AC"_s);
+            for (const QString& item : {field, fldField})
+                rows.addRights(item, u"OWNW"_s, u"R"_s);
+            rows.addRights(u"FRMCLINIC"_s, u"OWND"_s, u"D"_s);
+            rows.addItem(field);
+            if (securedWindow)
+                rows.addItem(u"FRMCLINIC"_s);
+        }
+        app = std::make_unique<managers_app>();
+        ASSERT_TRUE(app->Init({Value(dataFolder()), Value(u"1.0"_s)}));
+        tt::setApplicationObject(app.get());
+
+        struct Case
+        {
+            const char* user;
+            bool read, write, create, remove;
+        };
+        const Case cases[] = {
+            {"SUP", true, true, true, true},      {"GRP", true, true, true, false},
+            {"OWNW", true, false, true, false},   {"OWND", false, false, false, true},
+            {"NONE", false, false, false, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.user) + (securedWindow ? " secured window" : " window not secured"));
+            app->security()->Logout();
+            ASSERT_TRUE(app->security()
+                            ->users()
+                            ->Locate([&](const tt::data::RecordView& r) {
+                                return r.field(u"UserId").text() == QString::fromLatin1(c.user);
+                            })
+                            .value_or(false));
+            app->security()->Login();
+            Controls ctl;
+            Window* w = open(ctl);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(ctl.textSec->ReadOnly(), !c.write);
+            EXPECT_EQ(ctl.textSec->isMasked(), !c.read);
+            EXPECT_EQ(ctl.editSec->ReadOnly(), !c.write);
+            EXPECT_EQ(ctl.editSec->isMasked(), !c.read);
+            EXPECT_EQ(ctl.text->isEnabled(), c.write);
+            EXPECT_EQ(ctl.text->isMasked(), !c.read);
+            EXPECT_EQ(ctl.add->isEnabled(), !securedWindow || c.create);
+            EXPECT_EQ(ctl.del->isEnabled(), !securedWindow || c.remove);
+            w->Release(true);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        app.reset();
+    }
+}
+
+} // namespace
