@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -283,6 +284,43 @@ TEST_F(ManagerWindowsTest, AConsoleLaunchedFromTheMenuBarAndClosedAtAChangeOfUse
     EXPECT_FALSE(window);
     EXPECT_TRUE(app->user()->UserId().isEmpty());
     registerConsoleProgram(u"ledger.app"_s, {});
+}
+
+TEST_F(ManagerWindowsTest, TheToolbarDraggedToTheBottomStaysThereAfterARestart)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "a drag needs a real X server";
+    start();
+    loginAs(u"ANN"_s);
+    tt::SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(u"0"_s));
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    QWidget* window = mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* toolbar = window->findChild<DockBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    QMainWindow* host = toolBarHost(window);
+    QTRY_COMPARE(dockCodeOf(toolbar), 0);
+    // The handle at the toolbar's start, dragged down to the host's bottom edge.
+    const QPoint handle(4, toolbar->height() / 2);
+    QTest::mousePress(toolbar, Qt::LeftButton, {}, handle);
+    const QPoint from = toolbar->mapTo(host, handle);
+    const QPoint end(host->width() / 2, host->height() - 6);
+    for (int i = 1; i <= 20; ++i) {
+        const QPoint at = from + (end - from) * i / 20;
+        QTest::mouseMove(host, at);
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(host, Qt::LeftButton, {}, end);
+    QTRY_COMPARE(dockCodeOf(toolbar), 3);
+    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"3"_s);
+    app.reset();
+    tt::data::closeDefaultDataSession();
+    start();
+    loginAs(u"ANN"_s);
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    toolbar = mainWindow()->findChild<DockBar*>();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(dockCodeOf(toolbar), 3);
 }
 
 TEST_F(ManagerWindowsTest, EditPasteActsOnTheFocusedBox)
