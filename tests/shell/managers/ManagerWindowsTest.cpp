@@ -323,6 +323,36 @@ TEST_F(ManagerWindowsTest, TheToolbarDraggedToTheBottomStaysThereAfterARestart)
     EXPECT_EQ(dockCodeOf(toolbar), 3);
 }
 
+TEST_F(ManagerWindowsTest, AConsoleMenuSharedByTwoConsolesGoesWithTheLast)
+{
+    addMenu({{{u"MENUID"_s, Value(u"PRAC"_s)},
+              {u"MENUTYPE"_s, Value(u"2"_s)},
+              {u"POPUP"_s, Value(u"_MSYSMENU"_s)},
+              {u"DESCRIPT"_s, Value(u"P\\<ractice"_s)},
+              {u"ACTIVATE"_s, Value(u"PRACPOP"_s)}},
+             {{u"MENUID"_s, Value(u"PRAC"_s)},
+              {u"MENUTYPE"_s, Value(u"3"_s)},
+              {u"POPUP"_s, Value(u"PRACPOP"_s)},
+              {u"DESCRIPT"_s, Value(u"\\<Chart"_s)}}});
+    start();
+    ASSERT_TRUE(app->menus()->BuildSystemMenu());
+    auto pads = [this] {
+        QStringList titles;
+        for (QAction* a : bar()->actions())
+            titles << a->text();
+        return titles;
+    };
+    const QStringList main = pads();
+    app->menus()->OpenMenu(u"PRAC"_s, 1);
+    app->menus()->OpenMenu(u"PRAC"_s, 2);
+    EXPECT_EQ(pads(), main + QStringList{u"P&ractice"_s});
+    app->menus()->CloseMenu(u"PRAC"_s, 1);
+    EXPECT_EQ(pads(), main + QStringList{u"P&ractice"_s});
+    app->menus()->CloseMenu(u"PRAC"_s, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pads(), main);
+}
+
 TEST_F(ManagerWindowsTest, EditPasteActsOnTheFocusedBox)
 {
     start();

@@ -7,6 +7,11 @@
 #include "libs/common/ui/de_textbox_sec.h"
 #include "libs/common/ui/std_datacontrols.h"
 #include "libs/common/ui/std_recordbuttons.h"
+#include "platform/data/FreeTable.h"
+#include "programs/common/FormsByName.h"
+#include "shell/ShellActions.h"
+#include "shell/ShellTables.h"
+#include "shell/base_form_mgr.h"
 #include "shell/base_security_mgr.h"
 #include "tests/libs/common/ClinicFixture.h"
 #include "tests/shell/managers/SecurityRows.h"
@@ -15,6 +20,8 @@
 #include "tests/support/ResultAsserts.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using tt::Value;
@@ -144,6 +151,60 @@ TEST_F(RightsWindowsTest, EachUserGetsWhatTheirGroupsAndOwnRowsGive)
         }
         app.reset();
     }
+}
+
+// A data-entry window opened by name takes the data-entry toolbar; the toolbar goes with the
+// last window holding it, and a window closing itself from its own button is released once.
+TEST_F(RightsWindowsTest, TheDataEntryToolbarGoesWithItsLastWindow)
+{
+    {
+        auto session = tt::data::DataSession::create();
+        ASSERT_OK(session);
+        ASSERT_OK((*session)->openDatabase(clinicPath(), tt::test::clinicSchema()));
+        auto menu = tt::data::openFreeTable(**session, mastMenuPath(dataFolder()), mastMenuSchema());
+        ASSERT_OK(menu);
+        ASSERT_OK((*menu)->insertRow({{u"MENUID"_s, Value(u"DE_TB"_s)}, {u"APPID"_s, Value(u"DataBar"_s)}}));
+    }
+    struct DataBar : QObject, tt::ToolBarObject
+    {
+        void Refresh() override {}
+    };
+    registerToolBarClass(u"DataBar"_s, [](QObject*) -> QObject* { return new DataBar; });
+    QPushButton* closeButton = nullptr;
+    const tt::ScopedNamedWindow clinic(u"Clinic"_s, [&](QObject*, const std::vector<Value>&) -> QObject* {
+        return tt::fw::base_form::open<Window>(std::nullopt, clinicPath(), [&](Window& w) {
+            closeButton = new QPushButton(u"Close"_s, &w);
+            QObject::connect(closeButton, &QPushButton::clicked, &w, [&w] {
+                if (auto* app = tt::goApp())
+                    (void)app->oFormsMgr()->CloseForm(w.inFormId);
+            });
+        });
+    });
+    app = std::make_unique<managers_app>();
+    ASSERT_TRUE(app->Init({Value(dataFolder()), Value(u"1.0"_s)}));
+    tt::setApplicationObject(app.get());
+    base_form_mgr& forms = *app->forms();
+    const int first = int(forms.LoadForm(u"Clinic"_s).number());
+    QPushButton* firstClose = closeButton;
+    const int second = int(forms.LoadForm(u"Clinic"_s).number());
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    auto* firstWindow = dynamic_cast<Window*>(forms.GetReference(first));
+    ASSERT_NE(firstWindow, nullptr);
+    QPointer<QObject> toolbar(dynamic_cast<QObject*>(firstWindow->ioDataToolBar));
+    ASSERT_TRUE(toolbar);
+    EXPECT_EQ(dynamic_cast<QObject*>(dynamic_cast<Window*>(forms.GetReference(second))->ioDataToolBar),
+              toolbar.data());
+
+    QTest::mouseClick(firstClose, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(forms.GetReference(first), nullptr);
+    EXPECT_TRUE(toolbar) << "the second window still holds it";
+    (void)forms.CloseForm(second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(toolbar);
+    EXPECT_TRUE(forms.CloseForm(second)) << "an id already closed is no error";
+    registerToolBarClass(u"DataBar"_s, {});
 }
 
 } // namespace
