@@ -175,8 +175,8 @@ TEST_F(RightsWindowsTest, TheDataEntryToolbarGoesWithItsLastWindow)
         return tt::fw::base_form::open<Window>(std::nullopt, clinicPath(), [&](Window& w) {
             closeButton = new QPushButton(u"Close"_s, &w);
             QObject::connect(closeButton, &QPushButton::clicked, &w, [&w] {
-                if (auto* app = tt::goApp())
-                    (void)app->oFormsMgr()->CloseForm(w.inFormId);
+                if (auto* owner = tt::goApp())
+                    (void)owner->oFormsMgr()->CloseForm(w.inFormId);
             });
         });
     });
