@@ -33,13 +33,6 @@ template <class Action> const Action* get(const QString& name)
     return it == r.end() ? nullptr : &it->second;
 }
 
-// Each kind of action in a registry of its own, even where two share a signature.
-struct Condition
-{
-    MenuCondition f;
-    explicit operator bool() const { return bool(f); }
-};
-
 } // namespace
 
 void registerMenuCommand(const QString& text, MenuCommand command)
@@ -49,7 +42,7 @@ void registerMenuCommand(const QString& text, MenuCommand command)
 
 void registerMenuCondition(const QString& text, MenuCondition condition)
 {
-    put(text, Condition{std::move(condition)});
+    put(text, std::move(condition));
 }
 
 const MenuCommand* menuCommand(const QString& text)
@@ -59,8 +52,7 @@ const MenuCommand* menuCommand(const QString& text)
 
 const MenuCondition* menuCondition(const QString& text)
 {
-    const Condition* c = get<Condition>(text);
-    return c ? &c->f : nullptr;
+    return get<MenuCondition>(text);
 }
 
 void registerMenuProgram(const QString& name, MenuProgram program)

@@ -5,8 +5,14 @@
 #include "platform/data/WorkArea.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
 
 namespace tt::shell {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTables, "tt.shell.tables")
+} // namespace
 
 using data::FieldDef;
 using data::IndexTag;
@@ -106,6 +112,26 @@ const data::TableSchema& mastMenuSchema()
 QString mastMenuPath(const QString& dataFolder)
 {
     return QDir(dataFolder).filePath(QStringLiteral("MastMenu.db"));
+}
+
+// The menu table in the default session, opened from the data folder when it is not open.
+data::WorkArea* openMastMenu(const QString& dataFolder)
+{
+    auto session = data::defaultDataSession();
+    if (!session)
+        return nullptr;
+    if (data::WorkArea* open = (*session)->workArea(QStringLiteral("MastMenu")))
+        return open;
+    if (!QFileInfo(mastMenuPath(dataFolder)).isFile())
+        return nullptr;
+    auto opened = data::openFreeTable(**session, mastMenuPath(dataFolder), mastMenuSchema(),
+                                      QStringLiteral("MastMenu"), data::MissingFile::Never);
+    if (!opened) {
+        qCWarning(lcTables) << "cannot open MastMenu:" << opened.error().message;
+        return nullptr;
+    }
+    (void)(*opened)->SetOrder(QStringLiteral("MM01"));
+    return *opened;
 }
 
 Result<data::Database*> openSecurityDatabase(data::DataSession& session, const QString& dataFolder)

@@ -8,6 +8,7 @@
 namespace tt::data {
 class Database;
 class DataSession;
+class WorkArea;
 } // namespace tt::data
 
 namespace tt::shell {
@@ -33,6 +34,10 @@ QString mastMenuPath(const QString& dataFolder);
 // nor a table the installation makes; only LoginFailures is added when missing.
 [[nodiscard]] Result<data::Database*> openSecurityDatabase(data::DataSession& session,
                                                            const QString& dataFolder);
+
+// MastMenu in the default session with order MM01, opened shared from the data folder when
+// it is not open there; null when the file is missing or cannot be opened.
+data::WorkArea* openMastMenu(const QString& dataFolder);
 
 // Makes what is missing of AppInfo, Security and MastMenu, with the row "SYSTEM" available
 // when QLSApps has none.

@@ -6,6 +6,7 @@
 #include "platform/data/WorkArea.h"
 #include "platform/ui/UserInterface.h"
 #include "shell/ShellActions.h"
+#include "shell/ShellTables.h"
 #include "shell/base_console_mgr.h"
 #include "shell/base_security_mgr.h"
 #include "shell/base_user.h"
@@ -13,8 +14,6 @@
 #include <QLoggingCategory>
 
 namespace tt::shell {
-
-data::WorkArea* openMastMenu(const QString& dataFolder);
 
 namespace {
 

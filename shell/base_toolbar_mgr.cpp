@@ -16,8 +16,6 @@ namespace tt::shell {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcToolBars, "tt.shell.toolbar")
-
 base_toolbar_mgr::Docking g_docking;
 
 } // namespace
@@ -27,26 +25,6 @@ int dockPositionCode(const QString& setting)
     bool ok = false;
     const int code = setting.trimmed().toInt(&ok);
     return ok && code >= -1 && code <= 3 ? code : 1;
-}
-
-// The menu table in the default session, opened from the data folder when it is not open.
-data::WorkArea* openMastMenu(const QString& dataFolder)
-{
-    auto session = data::defaultDataSession();
-    if (!session)
-        return nullptr;
-    if (data::WorkArea* open = (*session)->workArea(QStringLiteral("MastMenu")))
-        return open;
-    if (!QFileInfo(mastMenuPath(dataFolder)).isFile())
-        return nullptr;
-    auto opened = data::openFreeTable(**session, mastMenuPath(dataFolder), mastMenuSchema(),
-                                      QStringLiteral("MastMenu"), data::MissingFile::Never);
-    if (!opened) {
-        qCWarning(lcToolBars) << "cannot open MastMenu:" << opened.error().message;
-        return nullptr;
-    }
-    (void)(*opened)->SetOrder(QStringLiteral("MM01"));
-    return *opened;
 }
 
 base_toolbar_mgr::base_toolbar_mgr(base_app& owner, QObject* parent) : base_gui_mgr(parent), m_owner(owner)
