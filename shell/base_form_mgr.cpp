@@ -72,6 +72,25 @@ std::optional<std::vector<Value>> parseFormArguments(const QString& lcParms)
     return values;
 }
 
+namespace {
+
+// The console id (none for an empty one), then the literals of lcParms; none, and a warning,
+// when lcParms holds anything else.
+std::optional<std::vector<Value>> openingArguments(const QString& name, std::optional<int> consoleId,
+                                                   const QString& lcParms)
+{
+    const std::optional<std::vector<Value>> extra = parseFormArguments(lcParms);
+    if (!extra) {
+        qCWarning(lcForms) << "window" << name << "not opened: its arguments are not literals:" << lcParms;
+        return std::nullopt;
+    }
+    std::vector<Value> args{consoleId && *consoleId != 0 ? Value(*consoleId) : Value()};
+    args.insert(args.end(), extra->begin(), extra->end());
+    return args;
+}
+
+} // namespace
+
 base_form_mgr::base_form_mgr(base_app& owner, QObject* parent) : base_gui_mgr(parent), m_owner(owner)
 {
     setObjectName(QStringLiteral("oFormsMgr"));
@@ -188,15 +207,10 @@ Value base_form_mgr::LoadForm(const QString& lcFormName, std::optional<int> lnCo
 {
     if (lcFormName.trimmed().isEmpty())
         return Value(false);
-    const std::optional<std::vector<Value>> extra = parseFormArguments(lcParms);
-    if (!extra) {
-        qCWarning(lcForms) << "window" << lcFormName
-                           << "not opened: its arguments are not literals:" << lcParms;
+    const std::optional<std::vector<Value>> args = openingArguments(lcFormName, lnConsoleID, lcParms);
+    if (!args)
         return Value(0);
-    }
-    std::vector<Value> args{lnConsoleID && *lnConsoleID != 0 ? Value(*lnConsoleID) : Value()};
-    args.insert(args.end(), extra->begin(), extra->end());
-    auto made = CreateFormByName(lcFormName, this, args);
+    auto made = CreateFormByName(lcFormName, this, *args);
     if (!made) {
         qCWarning(lcForms) << "no window" << lcFormName << made.error().message;
         return Value(0);
@@ -216,15 +230,10 @@ Value base_form_mgr::LoadFormTo(const QString& lcFormName, std::optional<int> ln
 {
     if (lcFormName.trimmed().isEmpty())
         return Value(false);
-    const std::optional<std::vector<Value>> extra = parseFormArguments(lcParms);
-    if (!extra) {
-        qCWarning(lcForms) << "window" << lcFormName
-                           << "not opened: its arguments are not literals:" << lcParms;
+    const std::optional<std::vector<Value>> args = openingArguments(lcFormName, lnConsoleID, lcParms);
+    if (!args)
         return Value(0);
-    }
-    std::vector<Value> args{lnConsoleID && *lnConsoleID != 0 ? Value(*lnConsoleID) : Value()};
-    args.insert(args.end(), extra->begin(), extra->end());
-    auto result = DoFormByName(lcFormName, this, args);
+    auto result = DoFormByName(lcFormName, this, *args);
     if (!result) {
         qCWarning(lcForms) << "no window" << lcFormName << result.error().message;
         return Value(0);

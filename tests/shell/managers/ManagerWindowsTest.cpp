@@ -68,41 +68,32 @@ public:
         rows.addUser(u"OUT"_s, u"Out"_s, u"c"_s);
         rows.addMember(u"ANN"_s, u"ACCT"_s);
         rows.addMember(u"ADM"_s, u"0000"_s);
-        auto row = [](const char* id, const char* type, const char* popup, int order, const char* descript,
-                      std::initializer_list<std::pair<const char*, Value>> more = {}) {
-            tt::data::FieldValues r{{u"MENUID"_s, Value(QString::fromLatin1(id))},
-                                    {u"MENUTYPE"_s, Value(QString::fromLatin1(type))},
-                                    {u"POPUP"_s, Value(QString::fromLatin1(popup))},
-                                    {u"POPUPORDER"_s, Value(order)},
-                                    {u"DESCRIPT"_s, Value(QString::fromLatin1(descript))}};
-            for (const auto& [name, value] : more)
-                r.emplace_back(QString::fromLatin1(name), value);
-            return r;
-        };
         const Value yes(true);
         addMenu(
-            {row("MAIN", "1", "_MSYSMENU", 1, "bar"),
-             row("MAIN", "2", "_MSYSMENU", 1, "\\<File",
-                 {{"ACTIVATE", Value(u"FILE"_s)}, {"NOUSER", yes}, {"KEY", Value(u"ALT+F"_s)}}),
-             row("MAIN", "2", "_MSYSMENU", 2, "\\<Edit", {{"ACTIVATE", Value(u"EDIT"_s)}, {"NOUSER", yes}}),
-             row("MAIN", "2", "_MSYSMENU", 3, "\\<Ledger",
+            {menuRow("MAIN", "1", "_MSYSMENU", 1, "bar"),
+             menuRow("MAIN", "2", "_MSYSMENU", 1, "\\<File",
+                     {{"ACTIVATE", Value(u"FILE"_s)}, {"NOUSER", yes}, {"KEY", Value(u"ALT+F"_s)}}),
+             menuRow("MAIN", "2", "_MSYSMENU", 2, "\\<Edit",
+                     {{"ACTIVATE", Value(u"EDIT"_s)}, {"NOUSER", yes}}),
+             menuRow(
+                 "MAIN", "2", "_MSYSMENU", 3, "\\<Ledger",
                  {{"ACTIVATE", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}, {"KEY", Value(u"F9"_s)}}),
-             row("MAIN", "3", "FILE", 1, "\\<Open",
-                 {{"MESSAGE", Value(u"Opens a file"_s)},
-                  {"NOUSER", yes},
-                  {"INTERNAL", yes},
-                  {"COMMAND", Value(u"OPEN"_s)}}),
-             row("MAIN", "3", "FILE", 2, "\\-", {{"NOUSER", yes}}),
-             row("MAIN", "3", "FILE", 3, "\\<More", {{"ACTIVATE", Value(u"MORE"_s)}}),
-             row("MAIN", "3", "FILE", 4, "E\\<xit",
-                 {{"NOUSER", yes},
-                  {"INTERNAL", yes},
-                  {"COMMAND", Value(u"QUIT"_s)},
-                  {"SKIPFOR", Value(u"BUSY"_s)}}),
-             row("MAIN", "3", "MORE", 1, "\\<Deep & Wide", {{"APPID", Value(u"LEDGER"_s)}}),
-             row("MAIN", "3", "LEDGER", 1, "\\<Post",
-                 {{"APPID", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}}),
-             row("TDD_TB", "T", "", 1, "toolbar", {{"APPID", Value(u"DockBar"_s)}})});
+             menuRow("MAIN", "3", "FILE", 1, "\\<Open",
+                     {{"MESSAGE", Value(u"Opens a file"_s)},
+                      {"NOUSER", yes},
+                      {"INTERNAL", yes},
+                      {"COMMAND", Value(u"OPEN"_s)}}),
+             menuRow("MAIN", "3", "FILE", 2, "\\-", {{"NOUSER", yes}}),
+             menuRow("MAIN", "3", "FILE", 3, "\\<More", {{"ACTIVATE", Value(u"MORE"_s)}}),
+             menuRow("MAIN", "3", "FILE", 4, "E\\<xit",
+                     {{"NOUSER", yes},
+                      {"INTERNAL", yes},
+                      {"COMMAND", Value(u"QUIT"_s)},
+                      {"SKIPFOR", Value(u"BUSY"_s)}}),
+             menuRow("MAIN", "3", "MORE", 1, "\\<Deep & Wide", {{"APPID", Value(u"LEDGER"_s)}}),
+             menuRow("MAIN", "3", "LEDGER", 1, "\\<Post",
+                     {{"APPID", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}}),
+             menuRow("TDD_TB", "T", "", 1, "toolbar", {{"APPID", Value(u"DockBar"_s)}})});
         registerMenuCondition(u"BUSY"_s, [this] { return busy; });
     }
     void TearDown() override
@@ -113,15 +104,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ShellAppFixture::TearDown();
     }
-    void addMenu(const std::vector<tt::data::FieldValues>& rows)
-    {
-        auto session = tt::data::DataSession::create();
-        ASSERT_OK(session);
-        auto menu = tt::data::openFreeTable(**session, mastMenuPath(dataFolder()), mastMenuSchema());
-        ASSERT_OK(menu);
-        for (const auto& r : rows)
-            ASSERT_OK((*menu)->insertRow(r));
-    }
+    void addMenu(const std::vector<tt::data::FieldValues>& rows) { addMenuRows(dataFolder(), rows); }
     void start()
     {
         app = std::make_unique<managers_app>();

@@ -80,15 +80,7 @@ public:
         ASSERT_TRUE(app->Init({Value(dataFolder()), Value(u"2.5"_s)}));
         tt::setApplicationObject(app.get());
     }
-    void addMenu(std::vector<tt::data::FieldValues> rows)
-    {
-        auto session = tt::data::DataSession::create();
-        ASSERT_OK(session);
-        auto menu = tt::data::openFreeTable(**session, mastMenuPath(dataFolder()), mastMenuSchema());
-        ASSERT_OK(menu);
-        for (const auto& row : rows)
-            ASSERT_OK((*menu)->insertRow(row));
-    }
+    void addMenu(const std::vector<tt::data::FieldValues>& rows) { addMenuRows(dataFolder(), rows); }
     void addApp(const QString& id, const QString& file)
     {
         SecurityRows rows(dataFolder());
@@ -274,28 +266,20 @@ TEST_F(ManagersTest, ToolbarsSharedBetweenWindowsAndFreedWithTheLast)
 
 TEST_F(ManagersTest, TheMainMenuForEachUser)
 {
-    auto row = [](const char* type, const char* popup, int order, const char* descript,
-                  std::initializer_list<std::pair<const char*, Value>> more = {}) {
-        tt::data::FieldValues r{{u"MENUID"_s, Value(u"MAIN"_s)},
-                                {u"MENUTYPE"_s, Value(QString::fromLatin1(type))},
-                                {u"POPUP"_s, Value(QString::fromLatin1(popup))},
-                                {u"POPUPORDER"_s, Value(order)},
-                                {u"DESCRIPT"_s, Value(QString::fromLatin1(descript))}};
-        for (const auto& [name, value] : more)
-            r.emplace_back(QString::fromLatin1(name), value);
-        return r;
-    };
-    addMenu(
-        {row("1", "_MSYSMENU", 1, "bar"),
-         row("2", "_MSYSMENU", 1, "\\<File", {{"ACTIVATE", Value(u"FILE"_s)}, {"NOUSER", Value(true)}}),
-         row("2", "_MSYSMENU", 2, "\\<Edit", {{"ACTIVATE", Value(u"EDIT"_s)}, {"NOUSER", Value(true)}}),
-         row("2", "_MSYSMENU", 3, "\\<Ledger",
-             {{"ACTIVATE", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}}),
-         row("2", "_MSYSMENU", 4, "\\<Hidden", {{"SKIPFOR", Value(u"NO SUCH CONDITION"_s)}}),
-         row("3", "FILE", 1, "E\\<xit",
-             {{"NOUSER", Value(true)}, {"INTERNAL", Value(true)}, {"COMMAND", Value(u"quit"_s)}}),
-         row("3", "FILE", 2, "\\<Reports", {{"INTERNAL", Value(true)}, {"COMMAND", Value(u"unknown"_s)}}),
-         row("3", "LEDGER", 1, "\\<Post", {{"APPID", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}})});
+    addMenu({menuRow("MAIN", "1", "_MSYSMENU", 1, "bar"),
+             menuRow("MAIN", "2", "_MSYSMENU", 1, "\\<File",
+                     {{"ACTIVATE", Value(u"FILE"_s)}, {"NOUSER", Value(true)}}),
+             menuRow("MAIN", "2", "_MSYSMENU", 2, "\\<Edit",
+                     {{"ACTIVATE", Value(u"EDIT"_s)}, {"NOUSER", Value(true)}}),
+             menuRow("MAIN", "2", "_MSYSMENU", 3, "\\<Ledger",
+                     {{"ACTIVATE", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}}),
+             menuRow("MAIN", "2", "_MSYSMENU", 4, "\\<Hidden", {{"SKIPFOR", Value(u"NO SUCH CONDITION"_s)}}),
+             menuRow("MAIN", "3", "FILE", 1, "E\\<xit",
+                     {{"NOUSER", Value(true)}, {"INTERNAL", Value(true)}, {"COMMAND", Value(u"quit"_s)}}),
+             menuRow("MAIN", "3", "FILE", 2, "\\<Reports",
+                     {{"INTERNAL", Value(true)}, {"COMMAND", Value(u"unknown"_s)}}),
+             menuRow("MAIN", "3", "LEDGER", 1, "\\<Post",
+                     {{"APPID", Value(u"LEDGER"_s)}, {"GROUPID", Value(u"ACCT"_s)}})});
     SecurityRows rows(dataFolder());
     rows.addUser(u"ANN"_s, u"Ann"_s, u"a"_s);
     rows.addUser(u"ADM"_s, u"Admin"_s, u"b"_s);

@@ -1,5 +1,6 @@
 #include "tests/shell/managers/SecurityRows.h"
 
+#include "platform/data/FreeTable.h"
 #include "shell/PasswordStore.h"
 #include "shell/ShellTables.h"
 #include "tests/support/ResultAsserts.h"
@@ -87,6 +88,29 @@ data::WorkArea* SecurityRows::user(const QString& id)
         return nullptr;
     auto found = users->Locate([&](const data::RecordView& r) { return r.field(u"UserId").text() == id; });
     return found && *found ? users : nullptr;
+}
+
+data::FieldValues menuRow(const char* menuId, const char* type, const char* popup, int order,
+                          const char* descript, std::initializer_list<std::pair<const char*, Value>> more)
+{
+    data::FieldValues r{{QStringLiteral("MENUID"), Value(QString::fromLatin1(menuId))},
+                        {QStringLiteral("MENUTYPE"), Value(QString::fromLatin1(type))},
+                        {QStringLiteral("POPUP"), Value(QString::fromLatin1(popup))},
+                        {QStringLiteral("POPUPORDER"), Value(order)},
+                        {QStringLiteral("DESCRIPT"), Value(QString::fromLatin1(descript))}};
+    for (const auto& [name, value] : more)
+        r.emplace_back(QString::fromLatin1(name), value);
+    return r;
+}
+
+void addMenuRows(const QString& dataFolder, const std::vector<data::FieldValues>& rows)
+{
+    auto session = data::DataSession::create();
+    ASSERT_OK(session);
+    auto menu = data::openFreeTable(**session, mastMenuPath(dataFolder), mastMenuSchema());
+    ASSERT_OK(menu);
+    for (const auto& r : rows)
+        ASSERT_OK((*menu)->insertRow(r));
 }
 
 } // namespace tt::shell::test

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace tt::shell::test {
 
@@ -34,5 +36,12 @@ private:
     std::unique_ptr<data::DataSession> m_session;
     data::Database* m_db = nullptr;
 };
+
+// A MastMenu row of these fields and any others by name.
+data::FieldValues menuRow(const char* menuId, const char* type, const char* popup, int order,
+                          const char* descript,
+                          std::initializer_list<std::pair<const char*, Value>> more = {});
+// Adds the rows to the installed MastMenu, through a session of its own.
+void addMenuRows(const QString& dataFolder, const std::vector<data::FieldValues>& rows);
 
 } // namespace tt::shell::test
