@@ -123,6 +123,21 @@ public:
                 .value_or(false));
         app->security()->Login();
     }
+    // The application ended and started again on the same folder, Ann logged in and the
+    // menus built: the main toolbar.
+    DockBar* restartWithToolbar()
+    {
+        app.reset();
+        tt::data::closeDefaultDataSession();
+        app = std::make_unique<managers_app>();
+        if (!app->Init({Value(dataFolder()), Value(u"2.5"_s)}))
+            return nullptr;
+        tt::setApplicationObject(app.get());
+        loginAs(u"ANN"_s);
+        if (!app->menus()->BuildSystemMenu())
+            return nullptr;
+        return mainWindow()->findChild<DockBar*>();
+    }
     QWidget* mainWindow() const { return qobject_cast<MainWindowLink*>(app->mainWindowObject())->window(); }
     QMenuBar* bar() const { return MenuBarBuilder::menuBarOf(app->mainWindowObject()); }
 
@@ -296,12 +311,7 @@ TEST_F(ManagerWindowsTest, TheToolbarDraggedToTheBottomStaysThereAfterARestart)
     QTest::mouseRelease(host, Qt::LeftButton, {}, end);
     QTRY_COMPARE(dockCodeOf(toolbar), 3);
     QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"3"_s);
-    app.reset();
-    tt::data::closeDefaultDataSession();
-    start();
-    loginAs(u"ANN"_s);
-    ASSERT_TRUE(app->menus()->BuildSystemMenu());
-    toolbar = mainWindow()->findChild<DockBar*>();
+    toolbar = restartWithToolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(dockCodeOf(toolbar), 3);
 }
@@ -388,23 +398,13 @@ TEST_F(ManagerWindowsTest, TheMainToolbarKeepsItsPlaceOverARestart)
     ASSERT_NE(toolbar, nullptr);
     toolBarHost(mainWindow())->addToolBar(Qt::BottomToolBarArea, toolbar);
     QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"3"_s);
-    app.reset();
-    tt::data::closeDefaultDataSession();
-    start();
-    loginAs(u"ANN"_s);
-    ASSERT_TRUE(app->menus()->BuildSystemMenu());
-    toolbar = mainWindow()->findChild<DockBar*>();
+    toolbar = restartWithToolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(dockCodeOf(toolbar), 3);
 
     // Floated, then docked by the user at the right: the toolbar moves into the right area.
     tt::SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(u"-1"_s));
-    app.reset();
-    tt::data::closeDefaultDataSession();
-    start();
-    loginAs(u"ANN"_s);
-    ASSERT_TRUE(app->menus()->BuildSystemMenu());
-    toolbar = mainWindow()->findChild<DockBar*>();
+    toolbar = restartWithToolbar();
     ASSERT_NE(toolbar, nullptr);
     auto* dock = qobject_cast<QDockWidget*>(toolbar->parentWidget());
     ASSERT_NE(dock, nullptr);
