@@ -38,6 +38,11 @@ QString SqlDialect::connectOptions(int busyTimeoutMs)
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busyTimeoutMs);
 }
 
+QString SqlDialect::busyTimeoutSql(int ms)
+{
+    return QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms);
+}
+
 QString SqlDialect::recnoColumn()
 {
     return QStringLiteral("tt_recno");
