@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <map>
@@ -82,8 +83,11 @@ public:
     // the same file again returns the database already open. Not inside a transaction.
     [[nodiscard]] Result<Database*> openDatabase(const QString& path, const DatabaseSchema& schema,
                                                  ContainerKind kind = ContainerKind::Database);
+    // addedWhenMissing: tables of the schema that Never still adds to an existing file that
+    // lacks them (a table of our own beside tables another program keeps).
     [[nodiscard]] Result<Database*> openDatabase(const QString& path, const DatabaseSchema& schema,
-                                                 const OpenOptions& options);
+                                                 const OpenOptions& options,
+                                                 const QStringList& addedWhenMissing = {});
     // Whether commits to the database's file wait until it is on the disk (as they do when
     // it opens). Off only for a file built under a temporary name, which its builder syncs
     // once (os::syncFile) before it takes its final name: a crash meanwhile leaves only a

@@ -230,7 +230,8 @@ Database::Database(DataSession& session, QString name, QString path, DatabaseSch
 
 Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QString& path,
                                                  const DatabaseSchema& schema, const QString& name,
-                                                 bool freeTable, OpenAccess access, MissingFile missing)
+                                                 bool freeTable, OpenAccess access, MissingFile missing,
+                                                 const QStringList& addedWhenMissing)
 {
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
@@ -257,6 +258,9 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
         return tl::unexpected(s.error());
     if (missing == MissingFile::Never) {
         auto lacking = missingTables(session, name, schema.tables);
+        if (lacking)
+            lacking->removeIf(
+                [&](const QString& t) { return addedWhenMissing.contains(t, Qt::CaseInsensitive); });
         if (!lacking || !lacking->isEmpty()) {
             (void)session.exec(SqlDialect::detachSql(name), {}, QString());
             if (!lacking)

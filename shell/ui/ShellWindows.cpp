@@ -5,6 +5,8 @@
 #include "shell/errors/SystemInfoCollector.h"
 #include "shell/errors/ui/frmError.h"
 #include "shell/ui/MainWindowLink.h"
+#include "shell/ui/MenuBarBuilder.h"
+#include "shell/ui/login.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/messageonly_box.h"
 #include "shell/ui/ql_mainform.h"
@@ -78,6 +80,8 @@ void installShellWindows()
     registerNamedForm(QStringLiteral("Error"), &frmError::open);
     registerNamedForm(QStringLiteral("MessageOnly"), &messageonly_box::open);
     registerNamedForm(QStringLiteral("Tips"), &openTips);
+    registerNamedForm(QStringLiteral("LOGIN"), &std_login_form::open);
+    installManagerWindows();
     setErrorContextProbe(&errorContext);
     setActivePageReader(&pfMainActivePage);
 }
