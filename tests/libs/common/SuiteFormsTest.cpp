@@ -93,6 +93,19 @@ protected:
         }
     }
 
+    // A console window with a text box on the city and an edit box on the notes below it.
+    ConsoleWindow* cityAndNotes(std_textbox*& box, std_editbox*& notes)
+    {
+        return show<ConsoleWindow>(dbPath(), [&](ConsoleWindow& win) {
+            box = new std_textbox(&win);
+            box->ControlSource = QStringLiteral("Patients.cCity");
+            box->setGeometry(10, 10, 300, 24);
+            notes = new std_editbox(&win);
+            notes->ControlSource = QStringLiteral("Patients.mNotes");
+            notes->setGeometry(10, 50, 300, 100);
+        });
+    }
+
 private:
     QString m_previousPracPath;
 };
@@ -232,14 +245,7 @@ TEST_F(SuiteForms, TheDataControlsMenuPastesAPredefinedTextIntoTheField)
     QApplication::clipboard()->setText(QStringLiteral("the user's own"));
     std_textbox* box = nullptr;
     std_editbox* notes = nullptr;
-    ConsoleWindow* w = show<ConsoleWindow>(dbPath(), [&](ConsoleWindow& win) {
-        box = new std_textbox(&win);
-        box->ControlSource = QStringLiteral("Patients.cCity");
-        box->setGeometry(10, 10, 300, 24);
-        notes = new std_editbox(&win);
-        notes->ControlSource = QStringLiteral("Patients.mNotes");
-        notes->setGeometry(10, 50, 300, 100);
-    });
+    ConsoleWindow* w = cityAndNotes(box, notes);
     ASSERT_TRUE(w);
     QStringList top;
     QStringList texts;
@@ -288,14 +294,7 @@ TEST_F(SuiteForms, TheInsertRowsTypeIntoTheFieldWhileNoWindowIsActive)
     test::SuiteTestApp app;
     std_textbox* box = nullptr;
     std_editbox* notes = nullptr;
-    ConsoleWindow* w = show<ConsoleWindow>(dbPath(), [&](ConsoleWindow& win) {
-        box = new std_textbox(&win);
-        box->ControlSource = QStringLiteral("Patients.cCity");
-        box->setGeometry(10, 10, 300, 24);
-        notes = new std_editbox(&win);
-        notes->ControlSource = QStringLiteral("Patients.mNotes");
-        notes->setGeometry(10, 50, 300, 100);
-    });
+    ConsoleWindow* w = cityAndNotes(box, notes);
     ASSERT_TRUE(w);
     // Chooses the row and leaves no window active before the typing waiting in the queue.
     bool focusLeft = false;
