@@ -42,6 +42,10 @@ Status makeTable(DataSession& session, const TableSchema& schema)
         if (auto s = session.exec(sql, {}, what); !s)
             return s;
     }
+    for (const IndexTag& tag : schema.tags) {
+        if (auto s = session.exec(SqlDialect::createIndexSql(temp, schema, tag), {}, what); !s)
+            return s;
+    }
     return {};
 }
 
@@ -196,11 +200,12 @@ Status runQuery(DataSession& session, const QString& sql, const std::vector<Valu
 
 } // namespace
 
-Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields)
+Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
+                               const std::vector<IndexTag>& tags)
 {
     if (auto s = checkName(session, name); !s)
         return tl::unexpected(s.error());
-    TableSchema schema{name, fields, {}};
+    TableSchema schema{name, fields, tags};
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
     if (auto s = makeTable(session, schema); !s)

@@ -16,6 +16,9 @@ struct SuiteGlobals
     // The folders of the dental and the medical common databases; empty when there are none.
     QString gcDentalDataPath;
     QString gcMedicalDataPath;
+    // The practice works with the attachment service: the claim checks ask it for the
+    // status of each claim's attachment.
+    bool glNEAPracticeInterface = false;
     // Made by DocumentPrinted the first time it runs.
     std::optional<bool> glDocumentPrinted;
 };
