@@ -375,7 +375,10 @@ void ClaimFileBuilder::runFormatter(const QString& formatter, const QString& fin
     const QString work = m_folders.cOutBoxFolder + os::temporaryNameFor(fileName);
     auto dropWork = [&] { (void)os::removeIfPresent(work); };
 
-    QFileInfo before(finalPath);
+    // What the waiting file is as it is copied: replaced only if still so afterwards.
+    const QFileInfo before(finalPath);
+    const qint64 sizeBefore = before.exists() ? before.size() : -1;
+    const QDateTime timeBefore = before.exists() ? before.lastModified() : QDateTime();
     if (waiting) {
         if (auto s = os::copyFileComplete(finalPath, work, os::ExistingTarget::Replace); !s) {
             dropWork();
@@ -405,7 +408,7 @@ void ClaimFileBuilder::runFormatter(const QString& formatter, const QString& fin
     }
     if (waiting) {
         const QFileInfo now(finalPath);
-        if (!now.exists() || now.size() != before.size() || now.lastModified() != before.lastModified()) {
+        if (!now.exists() || now.size() != sizeBefore || now.lastModified() != timeBefore) {
             dropWork();
             alert(
                 QStringLiteral("The claim file %1 changed while it was being formatted; nothing was written.")
