@@ -172,14 +172,17 @@ std::map<int, double>& growthBySize()
 void BM_CheckForErrors(benchmark::State& state)
 {
     const int claims = int(state.range(0));
-    const long before = tt::bench::restartPeakRssKb();
     double ours = 0, join = 0;
+    long before = 0;
+    double growthMb = 0;
     {
         Practice p(claims);
         if (!p.ready()) {
             state.SkipWithError("the practice could not be set up");
             return;
         }
+        // The rise of the checks themselves, past what making the practice left.
+        before = tt::bench::restartPeakRssKb();
         for (auto _ : state) {
             const auto t0 = std::chrono::steady_clock::now();
             if (!tt::suite::CheckForErrors(p.session()))
@@ -205,9 +208,9 @@ void BM_CheckForErrors(benchmark::State& state)
             p.session(), QStringLiteral("SELECT COUNT(*) FROM crsClaims WHERE lPassed = 0"), {});
         if (!rejected || int(rejected->front().front().number()) != claims)
             state.SkipWithError("every claim should be rejected for its fifth line");
+        growthMb = double(tt::bench::peakRssKb() - before) / 1024.0;
     }
     using benchmark::Counter;
-    const double growthMb = double(tt::bench::peakRssKb() - before) / 1024.0;
     growthBySize()[claims] = growthMb;
     state.counters["checks_s"] = Counter(ours, Counter::kAvgIterations);
     state.counters["join_s"] = Counter(join, Counter::kAvgIterations);
