@@ -8,6 +8,8 @@
 #include "shell/ui/ShellWindows.h"
 #include "tests/support/ResultAsserts.h"
 
+#include <QApplication>
+
 namespace tt::shell::test {
 
 TestSplash::TestSplash(QObject* opener) : base_splash(opener)
@@ -43,6 +45,12 @@ void ShellAppFixture::SetUp()
 
 void ShellAppFixture::TearDown()
 {
+    // The shut-down ends a real process; here the main windows it leaves go with the test.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->inherits("tt::shell::mainform") || w->inherits("tt::shell::ql_mainform"))
+            delete w;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_splash.reset();
     os::setSoundPlayer(nullptr);
     setRuntimeEdition(0);
