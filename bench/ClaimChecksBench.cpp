@@ -181,13 +181,15 @@ void BM_CheckForErrors(benchmark::State& state)
             state.SkipWithError("the practice could not be set up");
             return;
         }
-        // The rise of the checks themselves, past what making the practice left.
-        before = tt::bench::restartPeakRssKb();
         for (auto _ : state) {
+            // The rise of the checks themselves: past what making the practice left, and
+            // before the join holds its rows.
+            before = tt::bench::restartPeakRssKb();
             const auto t0 = std::chrono::steady_clock::now();
             if (!tt::suite::CheckForErrors(p.session()))
                 state.SkipWithError("the checks failed");
             const double t = tt::bench::seconds(std::chrono::steady_clock::now() - t0);
+            growthMb = std::max(growthMb, double(tt::bench::peakRssKb() - before) / 1024.0);
             const auto t1 = std::chrono::steady_clock::now();
             auto rows =
                 tt::data::SelectValues(p.session(),
@@ -208,7 +210,6 @@ void BM_CheckForErrors(benchmark::State& state)
             p.session(), QStringLiteral("SELECT COUNT(*) FROM crsClaims WHERE lPassed = 0"), {});
         if (!rejected || int(rejected->front().front().number()) != claims)
             state.SkipWithError("every claim should be rejected for its fifth line");
-        growthMb = double(tt::bench::peakRssKb() - before) / 1024.0;
     }
     using benchmark::Counter;
     growthBySize()[claims] = growthMb;

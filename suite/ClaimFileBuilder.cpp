@@ -44,16 +44,6 @@ QString alertTitle()
     return (app ? app->icSystemName() : QStringLiteral("TavrelDent")) + QStringLiteral(" Alert!");
 }
 
-Result<data::WorkArea*> commonTable(data::DataSession& session, const QString& table)
-{
-    if (data::WorkArea* open = session.workArea(table))
-        return open;
-    auto common = OpenCommon(session);
-    if (!common)
-        return tl::unexpected(common.error());
-    return session.openTable(**common, table);
-}
-
 // The subfolder of that name ignoring case, else a new one of exactly that name.
 Result<QString> folderIn(const QString& parent, const QString& name)
 {

@@ -405,26 +405,25 @@ bool ISVALNAME(const QString& cFld2Chk)
     return !within.contains(u' ') && !within.contains(u'.');
 }
 
+// Valid when empty; else when it starts with no blank and holds none of the characters.
+bool validUnlessHolding(const QString& value, QStringView forbidden)
+{
+    if (isEmpty(value))
+        return true;
+    if (value.front() == u' ')
+        return false;
+    const QString within = withinValue(value);
+    return std::none_of(within.begin(), within.end(), [&](QChar ch) { return forbidden.contains(ch); });
+}
+
 bool ISVALADDR(const QString& cFld2Chk)
 {
-    if (isEmpty(cFld2Chk))
-        return true;
-    if (cFld2Chk.front() == u' ')
-        return false;
-    const QString within = withinValue(cFld2Chk);
-    return std::none_of(within.begin(), within.end(),
-                        [](QChar ch) { return QStringView(u"|~*\\&()%").contains(ch); });
+    return validUnlessHolding(cFld2Chk, u"|~*\\&()%");
 }
 
 bool ISVALCITY(const QString& cFld2Chk)
 {
-    if (isEmpty(cFld2Chk))
-        return true;
-    if (cFld2Chk.front() == u' ')
-        return false;
-    const QString within = withinValue(cFld2Chk);
-    return std::none_of(within.begin(), within.end(),
-                        [](QChar ch) { return QStringView(u".,&").contains(ch); });
+    return validUnlessHolding(cFld2Chk, u".,&");
 }
 
 QString claimDateText(const QDate& date)

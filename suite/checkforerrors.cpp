@@ -418,7 +418,7 @@ Status ClaimCheckRun::AddError(int tiClaimId, const QString& tcBadData, const QS
 Status ClaimCheckRun::apply(const std::vector<ClaimCorrection>& corrections)
 {
     for (const ClaimCorrection& fix : corrections) {
-        Result<qint64> written = 0;
+        Status written;
         switch (fix.kind) {
         case ClaimCorrection::Kind::SetSentDate:
             written = data::updateWhere(*m_master, {{QStringLiteral("SentDate"), fix.date}},

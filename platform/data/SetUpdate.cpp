@@ -6,8 +6,6 @@
 #include "platform/data/SqlDialect.h"
 #include "platform/data/TableStore.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace tt::data {
@@ -25,8 +23,8 @@ Result<QVariant> stored(const TableSchema& schema, const QString& field, const V
 
 } // namespace
 
-Result<qint64> updateWhere(WorkArea& table, const FieldValues& values, const QString& whereField,
-                           const Value& whereValue)
+Status updateWhere(WorkArea& table, const FieldValues& values, const QString& whereField,
+                   const Value& whereValue)
 {
     const TableSchema& schema = table.schema();
     QStringList assignments;
@@ -53,21 +51,12 @@ Result<qint64> updateWhere(WorkArea& table, const FieldValues& values, const QSt
     const QString what = QStringLiteral("Cannot update %1").arg(table.alias());
     WriteStep step(table.session());
     if (auto s = step.begin(); !s)
-        return tl::unexpected(s.error());
-    QSqlQuery q(table.session().connection());
-    if (!q.prepare(sql))
-        return tl::unexpected(sqlFailure(what, q.lastError()));
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        return tl::unexpected(sqlFailure(what, q.lastError()));
-    const qint64 written = q.numRowsAffected();
-    q.finish();
+        return s;
+    if (auto s = table.session().exec(sql, binds, what); !s)
+        return s;
     if (auto s = step.commit(); !s)
-        return tl::unexpected(s.error());
-    if (auto s = table.refresh(); !s)
-        return tl::unexpected(s.error());
-    return written;
+        return s;
+    return table.refresh();
 }
 
 } // namespace tt::data

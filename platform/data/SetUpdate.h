@@ -11,8 +11,8 @@ namespace tt::data {
 // One set-based update written at once, past any buffering: every row (not marked deleted)
 // whose `whereField` equals `whereValue` takes `values`, and its row version moves on, so a
 // session holding that row buffered sees a conflict on its next non-forced update. Values
-// are bound. Returns how many rows were written; the work area's current row is read again.
-[[nodiscard]] Result<qint64> updateWhere(WorkArea& table, const FieldValues& values,
-                                         const QString& whereField, const Value& whereValue);
+// are bound. The work area's current row is read again.
+[[nodiscard]] Status updateWhere(WorkArea& table, const FieldValues& values, const QString& whereField,
+                                 const Value& whereValue);
 
 } // namespace tt::data

@@ -13,17 +13,6 @@ namespace tt::suite {
 
 namespace {
 
-template <class Form> NamedWindowMaker mainWindowMaker()
-{
-    return [](QObject*, const std::vector<Value>& args) -> QObject* {
-        std::optional<int> consoleId;
-        if (!args.empty() && args[0].isNumber())
-            consoleId = int(args[0].number());
-        Form* form = fw::base_form::open<Form>(consoleId);
-        return form ? form->link() : nullptr;
-    };
-}
-
 NamedWindowMaker splashMaker(const QString& name)
 {
     return [name](QObject* opener, const std::vector<Value>&) -> QObject* {
@@ -85,10 +74,10 @@ SuiteSplash::SuiteSplash(QObject* caller, const QString& name) : base_splash(cal
 void installSuiteWindows()
 {
     shell::installShellWindows();
-    registerNamedWindow(QStringLiteral("DENTAL_MAINFORM"), mainWindowMaker<DENTAL_MAINFORM>());
-    registerNamedWindow(QStringLiteral("TLD_MAINFORM"), mainWindowMaker<TLD_MAINFORM>());
-    registerNamedWindow(QStringLiteral("TD_SYSTEMCONSOLE"), mainWindowMaker<TD_SYSTEMCONSOLE>());
-    registerNamedWindow(QStringLiteral("td_dental_mf"), mainWindowMaker<td_dental_mf>());
+    registerNamedWindow(QStringLiteral("DENTAL_MAINFORM"), shell::mainWindowMaker<DENTAL_MAINFORM>());
+    registerNamedWindow(QStringLiteral("TLD_MAINFORM"), shell::mainWindowMaker<TLD_MAINFORM>());
+    registerNamedWindow(QStringLiteral("TD_SYSTEMCONSOLE"), shell::mainWindowMaker<TD_SYSTEMCONSOLE>());
+    registerNamedWindow(QStringLiteral("td_dental_mf"), shell::mainWindowMaker<td_dental_mf>());
     for (const QString& name : {QStringLiteral("SPLASH"), QStringLiteral("tld_splash")})
         registerNamedWindow(name, splashMaker(name));
 }

@@ -59,11 +59,7 @@ data::WorkArea* ClaimPracticeFixture::claims()
 
 data::WorkArea* ClaimPracticeFixture::common(const QString& table)
 {
-    if (data::WorkArea* open = m_session->workArea(table))
-        return open;
-    auto db = OpenCommon(*m_session);
-    EXPECT_TRUE(db);
-    auto area = m_session->openTable(**db, table);
+    auto area = commonTable(*m_session, table);
     EXPECT_TRUE(area);
     return area ? *area : nullptr;
 }
