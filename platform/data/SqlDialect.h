@@ -90,6 +90,8 @@ public:
 
     static QString columnType(const FieldDef& field);
     static QString columnDefault(const FieldDef& field);
+    // " NOT NULL DEFAULT <blank>", nothing for a nullable field.
+    static QString columnConstraint(const FieldDef& field);
 };
 
 } // namespace tt::data
