@@ -203,7 +203,14 @@ Status runQuery(DataSession& session, const QString& sql, const std::vector<Valu
 Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
                                const std::vector<IndexTag>& tags)
 {
-    return CreateCursor(session, name, fields, {});
+    if (auto s = checkName(session, name); !s)
+        return tl::unexpected(s.error());
+    TableSchema schema{name, fields, tags};
+    if (auto s = schema.validate(); !s)
+        return tl::unexpected(s.error());
+    if (auto s = makeTable(session, schema); !s)
+        return tl::unexpected(s.error());
+    return session.adoptCursor(schema);
 }
 
 Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
@@ -211,7 +218,7 @@ Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const 
 {
     if (auto s = checkName(session, name); !s)
         return tl::unexpected(s.error());
-    TableSchema schema{name, fields, tags};
+    TableSchema schema{name, fields, {}};
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
     Rows stored;
