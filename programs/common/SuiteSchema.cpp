@@ -261,7 +261,7 @@ std::vector<TableSchema> claimPracticeTables()
         {QStringLiteral("ClaimDetail"),
          {i("TransId"), n("SeqId", 4), c("Tooth", 2), c("Surface", 5), c("Quadrant", 2), c("Diag1", 8),
           c("Pos", 2), c("Tos", 2)},
-         {tag("ClaimId", "ClaimId")}},
+         {tag("ClaimId", "ClaimId"), tag("TransId", "TransId")}},
         {QStringLiteral("ProcCodes"),
          {l("lReq_Tooth"), l("lReq_Surface"), l("lReq_Quad"), l("lReq_Prosthesis_Indicator"),
           l("lReq_Anterior_Tooth"), l("lReq_Posterior_Tooth"), n("nReq_Surfaces", 1),
