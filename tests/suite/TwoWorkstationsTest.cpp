@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
+#include <csignal>
 #include <utime.h>
 
 namespace tt::test {
@@ -74,6 +76,39 @@ TEST_F(TwoWorkstationsTest, TwentyBatchesEachAtOnceGetFortyNumbersAndFortyWholeF
     EXPECT_TRUE(findings.contains(
         QStringLiteral("100001|100001CLAIM ALREADY IN QUEUE - Vidora Divuvur - 123456A2026010201.DEN")))
         << findings.toStdString();
+}
+
+TEST_F(TwoWorkstationsTest, AWorkstationKilledWhileItBuildsLeavesOnlyWholeFiles)
+{
+    addClaim(1, QStringLiteral("100001"));
+    addClaim(2, QStringLiteral("100002"));
+    m_session->closeAll();
+    const QString outBox = claimsRoot() + QStringLiteral("Vidora Divuvur/OutBox");
+    for (int round = 0; round < 5; ++round) {
+        QProcess* p = start({QStringLiteral("batches"), m_folder.path(), QStringLiteral("50")});
+        QThread::msleep(150 + 120 * round);
+        ::kill(pid_t(p->processId()), SIGKILL);
+        p->waitForFinished();
+    }
+    const QStringList files = QDir(outBox).entryList({QStringLiteral("*.DEN")}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(QDir(outBox).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.startsWith("HDR D\r\n") && bytes.endsWith("END\r\n") && bytes.count("CA0") == 2)
+            << name.toStdString();
+    }
+    // Every file has its own number; a number whose file never came is spent, not reused.
+    ASSERT_TRUE(common(QStringLiteral("Batches")));
+    auto rows = data::SelectValues(
+        *m_session, QStringLiteral("SELECT COUNT(DISTINCT nBatchNumber), COUNT(*) FROM Batches"), {});
+    ASSERT_OK(rows);
+    EXPECT_EQ((*rows)[0][0].number(), (*rows)[0][1].number());
+    EXPECT_GE((*rows)[0][1].number(), files.size());
+    // A later workstation goes on after the highest number taken.
+    finish(start({QStringLiteral("batches"), m_folder.path(), QStringLiteral("1")}));
+    EXPECT_EQ(QDir(outBox).entryList({QStringLiteral("*.DEN")}, QDir::Files).size(), files.size() + 1);
 }
 
 TEST_F(TwoWorkstationsTest, ACorrectionByOneIsSeenByTheOther)
