@@ -38,6 +38,11 @@ QString SqlDialect::connectOptions(int busyTimeoutMs)
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busyTimeoutMs);
 }
 
+QString SqlDialect::busyTimeoutSql(int ms)
+{
+    return QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms);
+}
+
 QString SqlDialect::recnoColumn()
 {
     return QStringLiteral("tt_recno");
@@ -213,6 +218,11 @@ QString SqlDialect::detachSql(const QString& schema)
 QString SqlDialect::journalModeSql(const QString& schema)
 {
     return QStringLiteral("PRAGMA ") + quote(schema) + QStringLiteral(".journal_mode = DELETE");
+}
+
+QString SqlDialect::memoryJournalSql(const QString& schema)
+{
+    return QStringLiteral("PRAGMA ") + quote(schema) + QStringLiteral(".journal_mode = MEMORY");
 }
 
 QByteArray SqlDialect::schemaCounter(const QByteArray& header)

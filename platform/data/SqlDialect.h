@@ -25,6 +25,8 @@ public:
     static QString driverName();
     static QString sessionDatabaseName();
     static QString connectOptions(int busyTimeoutMs);
+    // How long a statement of the connection waits for a lock another one holds.
+    static QString busyTimeoutSql(int ms);
 
     static QString recnoColumn();
     static QString deletedColumn();
@@ -56,6 +58,8 @@ public:
     static QString detachSql(const QString& schema);
     // Rollback journal, never WAL: safe when several machines share the file.
     static QString journalModeSql(const QString& schema);
+    // A journal kept in memory, for a file nobody else opens until it is complete.
+    static QString memoryJournalSql(const QString& schema);
     // The first bytes of a database file, and in them the counter the engine moves at every
     // change of the file's tables (empty for a file that is no database).
     static constexpr qint64 kHeaderSize = 100;
