@@ -136,6 +136,11 @@ public:
     void ClearEvents();
     void KillApp() override;
     QString GetAppInfo(const QString& tcConfigKey);
+    // The same for the lower layers, which hold the application object as const.
+    QString GetAppInfo(const QString& tcConfigKey) const override
+    {
+        return const_cast<base_app*>(this)->GetAppInfo(tcConfigKey);
+    }
     bool SetupUser();
     virtual void DisplaySplash(const QString& lcSplash, bool llShow,
                                const std::optional<QString>& lcMessage = {});

@@ -42,6 +42,10 @@ Status makeTable(DataSession& session, const TableSchema& schema)
         if (auto s = session.exec(sql, {}, what); !s)
             return s;
     }
+    for (const IndexTag& tag : schema.tags) {
+        if (auto s = session.exec(SqlDialect::createIndexSql(temp, schema, tag), {}, what); !s)
+            return s;
+    }
     return {};
 }
 

@@ -157,6 +157,12 @@ public:
     virtual QString icAppName() const = 0;
     virtual QString icSystemName() const = 0;
     virtual QString icVersion() const { return {}; }
+    // The trimmed value of the key in the product's configuration table; "" when none.
+    virtual QString GetAppInfo(const QString& key) const
+    {
+        (void)key;
+        return {};
+    }
     // Shuts the application down in order.
     virtual void KillApp() {}
     // The logged-in user; null when nobody is logged in.

@@ -19,19 +19,6 @@ namespace tt::shell {
 
 namespace {
 
-// A kept window of class Form, opened with the console id in the first argument; the
-// registry hands out its link.
-template <class Form> NamedWindowMaker mainWindowMaker()
-{
-    return [](QObject*, const std::vector<Value>& args) -> QObject* {
-        std::optional<int> consoleId;
-        if (!args.empty() && args[0].isNumber())
-            consoleId = int(args[0].number());
-        Form* form = fw::base_form::open<Form>(consoleId);
-        return form ? form->link() : nullptr;
-    };
-}
-
 QString nameOf(const QObject* o)
 {
     return o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()).section(u':', -1)
