@@ -33,8 +33,10 @@ enum class OpenAccess { Shared, Exclusive };
 // What an open does when the file is not there. Create: makes it from the schema. Refuse:
 // fails with kFileNotFound; an existing file still gains the tables and fields it lacks.
 // Never: nothing is made; a missing file, or a table of the schema the file lacks, fails
-// with kFileNotFound (fields a table lacks are still added).
-enum class MissingFile { Create, Refuse, Never };
+// with kFileNotFound (fields a table lacks are still added). CreatePrivate: builds it in
+// place as a private file, one under a name nobody else opens, which the caller syncs and
+// puts into place itself; it is built without syncs and without a lock file.
+enum class MissingFile { Create, Refuse, Never, CreatePrivate };
 
 struct OpenOptions
 {
