@@ -238,7 +238,7 @@ private:
                 << source.privatePath << "keeps its private name until the next intake";
     }
 
-    // The copy is complete and recorded: the private file goes, unless it grew meanwhile.
+    // The copy is complete and recorded: the private file goes, unless it may still change.
     Status finish(const Source& source, const os::HeldFile& held, const QString& target, const QString& name,
                   const std::function<void()>& takeBackRow)
     {
@@ -250,13 +250,22 @@ private:
             }
             return removed;
         };
-        // A writer that opened the file before it was renamed may have added to it since: the
-        // file keeps its private name and is taken in whole next time.
-        if (held.size() != QFileInfo(target).size()) {
+        // A writer that opened the file before it was renamed may still add to it, even after
+        // it is deleted: while another process has it open, or once it grew, it keeps its
+        // private name and is taken in whole next time. Nobody opens it anew by that name, so
+        // once nobody has it open, a size equal to the copy's proves the copy whole.
+        const Result<bool> openElsewhere = held.openElsewhere();
+        if (!openElsewhere || *openElsewhere || held.size() != QFileInfo(target).size()) {
             if (!takeBack())
-                return fail(QStringLiteral("The file grew after it was copied to %1, and that copy cannot be "
-                                           "taken back.")
-                                .arg(target));
+                return fail(
+                    QStringLiteral("The file may have changed after it was copied to %1, and that copy "
+                                   "cannot be taken back.")
+                        .arg(target));
+            if (!openElsewhere)
+                return fail(
+                    QStringLiteral("It cannot be told whether the file is still being written, so its "
+                                   "copy was taken back; it is taken in again next time. %1")
+                        .arg(openElsewhere.error().message));
             qCInfo(lcIntake).noquote() << source.shownPath << "was still being written; taken in next time";
             return {};
         }

@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <string>
 
 namespace tt::os {
 
@@ -78,6 +82,38 @@ int HeldFile::links() const
     if (!m_fd || ::fstat(m_fd.get(), &st) != 0)
         return 0;
     return int(st.st_nlink);
+}
+
+Result<bool> HeldFile::openElsewhere() const
+{
+    struct stat own
+    {};
+    if (!m_fd || ::fstat(m_fd.get(), &own) != 0)
+        return fail(QStringLiteral("The file is not open."));
+    using Dir = std::unique_ptr<DIR, int (*)(DIR*)>;
+    const Dir processes(::opendir("/proc"), &::closedir);
+    if (!processes)
+        return fail(QStringLiteral("The running processes cannot be listed: %1")
+                        .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const long self = long(::getpid());
+    while (const dirent* process = ::readdir(processes.get())) {
+        char* end = nullptr;
+        const long pid = std::strtol(process->d_name, &end, 10);
+        if (end == process->d_name || *end != '\0' || pid == self)
+            continue;
+        const std::string fdFolder = std::string("/proc/") + process->d_name + "/fd";
+        const Dir fds(::opendir(fdFolder.c_str()), &::closedir);
+        if (!fds)
+            continue; // ended meanwhile, or not ours to look into
+        while (const dirent* fd = ::readdir(fds.get())) {
+            struct stat st
+            {};
+            if (fd->d_name[0] != '.' && ::fstatat(::dirfd(fds.get()), fd->d_name, &st, 0) == 0 &&
+                st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tt::os

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Error.h"
 #include "platform/os/UniqueFd.h"
 
 #include <QByteArray>
@@ -40,6 +41,10 @@ public:
     qint64 size() const;
     // How many names the file has; more than one while a rename by link and unlink is half done.
     int links() const;
+    // True while another process of this machine has the file open, under whatever name (a
+    // writer's descriptor follows the file through a rename). This process's own descriptors
+    // do not count; processes this user may not look into are not seen.
+    Result<bool> openElsewhere() const;
 
 private:
     HeldFile() = default;

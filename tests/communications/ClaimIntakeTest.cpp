@@ -337,6 +337,48 @@ TEST_F(ClaimIntakeTest, TakesRegularFilesByTheirBytesAndListsWhatItSkips)
     EXPECT_EQ(read(folder.file(QStringLiteral("Private/SECRET.TXT"))), "not the practice's");
 }
 
+// A writer that opened the file before the intake renamed it writes once more after the intake
+// is through with it: those bytes go to the private file, which must still be there to be
+// taken in whole by the next run.
+TEST_F(ClaimIntakeTest, AFileAnotherProgramStillHasOpenIsTakenInOnceItIsClosed)
+{
+    struct Row
+    {
+        const char* name;
+        QString folder;
+        bool claims;
+    };
+    const Row rows[] = {{"a claim", claimsIn, true}, {"an image", imagesIn, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = row.folder + QStringLiteral("LATE.TIF");
+        put(path, "written before the intake\n");
+        QProcess writer;
+        writer.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec 3>>\"$1\" || exit 1; echo open; read go; echo \"written after it\" >&3"),
+             QStringLiteral("sh"), path});
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        ASSERT_EQ(writer.readLine().trimmed(), "open");
+
+        const auto takeIn = [&] { row.claims ? intake.MoveClaimFiles() : intake.MoveXRayFiles(); };
+        const size_t rowsBefore = batchRows().size();
+        takeIn();
+        writer.write("go\n");
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitCode(), 0);
+        takeIn();
+
+        const QStringList taken = names(outBox());
+        ASSERT_EQ(taken.size(), 1) << taken.join(u' ').toStdString();
+        EXPECT_EQ(read(outBox() + taken[0]).toStdString(), "written before the intake\nwritten after it\n");
+        EXPECT_TRUE(names(row.folder).isEmpty()) << names(row.folder).join(u' ').toStdString();
+        EXPECT_EQ(batchRows().size(), rowsBefore + (row.claims ? 1u : 0u));
+        QFile::remove(outBox() + taken[0]);
+    }
+}
+
 // What a crash between the steps of taking a file leaves in the pickup folder, and what the
 // next run makes of it: every file ends up in the OutBox exactly once.
 TEST_F(ClaimIntakeTest, SettlesThePrivateFilesACrashLeft)
