@@ -6,10 +6,12 @@
 #include "programs/common/SuiteGlobals.h"
 #include "programs/common/SuiteSchema.h"
 #include "shell/ShellTables.h"
+#include "shell/base_security_mgr.h"
 #include "suite/ProductGlobals.h"
 #include "suite/dental_app.h"
 
 #include <QDir>
+#include <QTimer>
 
 namespace tt::suite {
 
@@ -134,6 +136,18 @@ bool startProduct(shell::base_app& app, const SuiteArguments& arguments)
         return p->Init({dataDir, version, practice});
     // The system console keeps base_app's start-up with data folder and version.
     return app.Init({dataDir, version});
+}
+
+void queueFirstTurn(shell::base_app& app, SupervisorPrompt prompt)
+{
+    QTimer::singleShot(0, &app, [&app, prompt = std::move(prompt)] {
+        if (askFirstSupervisor(app.icDefaultDataDir(), prompt) == FirstStartOutcome::GivenUp) {
+            app.KillApp();
+            return;
+        }
+        if (auto* security = dynamic_cast<shell::base_security_mgr*>(app.oSecurityMgr()))
+            (void)security->GetNewUser();
+    });
 }
 
 } // namespace tt::suite

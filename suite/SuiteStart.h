@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Error.h"
+#include "suite/FirstStart.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,5 +43,9 @@ std::unique_ptr<shell::base_app> makeProduct(const QString& productClass);
 
 // The class's Init with the data folder, the version, our copyright line and the practice.
 [[nodiscard]] bool startProduct(shell::base_app& app, const SuiteArguments& arguments);
+
+// The loop's first turn: a first start's supervisor asked for (giving up ends the
+// application), then the change of user through the security manager.
+void queueFirstTurn(shell::base_app& app, SupervisorPrompt prompt);
 
 } // namespace tt::suite

@@ -1,18 +1,29 @@
 #include "programs/common/SuiteGlobals.h"
 #include "programs/common/SuiteSchema.h"
+#include "shell/ShellActions.h"
+#include "shell/base_security_mgr.h"
 #include "shell/base_system_mgr.h"
+#include "shell/base_user.h"
+#include "shell/ui/login.h"
 #include "suite/ProductGlobals.h"
 #include "suite/SuiteStart.h"
 #include "suite/dental_app.h"
+#include "suite/ui/FirstSupervisorDialog.h"
 #include "suite/ui/SuiteWindows.h"
+#include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/ui/ShellAppFixture.h"
 #include "tests/support/ResultAsserts.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 namespace tt::shell::test {
 namespace {
@@ -81,6 +92,8 @@ TEST_F(SuiteProductsTest, Identity)
     }
     EXPECT_EQ(suite::tdd_app().inCurrentPatientId, -1);
     EXPECT_EQ(suite::tld_app().inCurrentPatientId, 0);
+    // The billing products' extra menu program is known by name, and does nothing yet.
+    ASSERT_TRUE(menuProgram(QStringLiteral("practicelist")));
 }
 
 TEST_F(SuiteProductsTest, ThePracticeProductStartsOnItsPracticeWithItsMainWindow)
@@ -115,20 +128,30 @@ TEST_F(SuiteProductsTest, HandedOverLogins)
         EXPECT_TRUE(!app.oUser() || app.oUser()->UserId().isEmpty());
         app.KillApp();
     }
+    SecurityRows rows(dataFolder());
+    rows.addUser(QStringLiteral("DRJ"), QStringLiteral("Dr. Jones"), QStringLiteral("SECRET"));
+    rows.addUser(QStringLiteral("drk"), QStringLiteral("Dr. Kay"), QStringLiteral("SECRET"));
     struct Row
     {
         const char* cls;
         Value userId;
+        const char* loggedIn; // null: "Unable to log user in!" and the object refused
     };
-    // No security manager can log a user in by id here: every id given is refused.
-    const Row refused[] = {
-        {"tlp_app", Value("DRJ")}, {"tlcms_app", Value("  ")}, {"qlms_app", Value("NOBODY")}};
-    for (const Row& r : refused) {
+    const Row table[] = {
+        {"tlp_app", Value("DRJ"), "DRJ"},    {"qlms_app", Value(" DRJ "), "DRJ"},
+        {"tlcms_app", Value("drk"), "drk"},  {"tlp_app", Value("drj"), nullptr},
+        {"qlms_app", Value("DRK"), nullptr}, {"tlcms_app", Value("  "), nullptr},
+        {"tlp_app", Value(""), nullptr},     {"qlms_app", Value("NOBODY"), nullptr},
+        {"tlcms_app", Value("DR"), nullptr},
+    };
+    for (const Row& r : table) {
+        const QString label = QStringLiteral("%1 '%2'").arg(QString::fromLatin1(r.cls), r.userId.text());
         auto app = suite::makeProduct(QString::fromLatin1(r.cls));
-        m_ui.expectMessageBox(ui::kAnswerOk)
-            .text(QStringLiteral("Unable to log user in!"))
-            .style(ui::kIconNone)
-            .title(QString());
+        if (!r.loggedIn)
+            m_ui.expectMessageBox(ui::kAnswerOk)
+                .text(QStringLiteral("Unable to log user in!"))
+                .style(ui::kIconNone)
+                .title(QString());
         bool started = false;
         if (auto* p = dynamic_cast<suite::qlms_app*>(app.get()))
             started = p->Init({Value(dataFolder()), Value("04.00.01"), Value(3), r.userId});
@@ -136,8 +159,70 @@ TEST_F(SuiteProductsTest, HandedOverLogins)
             started = t->Init(fiveArguments(r.userId));
         else if (auto* c = dynamic_cast<suite::tlcms_app*>(app.get()))
             started = c->Init(fiveArguments(r.userId));
-        EXPECT_FALSE(started) << r.cls;
+        EXPECT_EQ(started, r.loggedIn != nullptr) << qPrintable(label);
+        if (r.loggedIn) {
+            ASSERT_TRUE(app->oUser()) << qPrintable(label);
+            EXPECT_EQ(app->oUser()->UserId(), QString::fromLatin1(r.loggedIn)) << qPrintable(label);
+            // The log-in is stamped on the user's row.
+            EXPECT_EQ(rows.user(QString::fromLatin1(r.loggedIn))->Field(u"Status").text(),
+                      QStringLiteral("I"))
+                << qPrintable(label);
+        }
         app->KillApp();
+    }
+}
+
+// Runs act on the modal window of type W once it is the active one.
+// Runs act on the modal window of type W once it is the active one and ready says so.
+template <class W>
+void onModal(
+    std::function<void(W&)> act, std::function<bool(W&)> ready = [](W&) { return true; })
+{
+    QTimer::singleShot(10, [act, ready] {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible() || !ready(*window)) {
+            onModal<W>(act, ready);
+            return;
+        }
+        act(*window);
+    });
+}
+
+TEST_F(SuiteProductsTest, GivingUpTheFirstSupervisorEndsTheProgram)
+{
+    suite::tdd_app app;
+    ASSERT_TRUE(app.Init(fiveArguments()));
+    onModal<suite::FirstSupervisorDialog>(
+        [](suite::FirstSupervisorDialog& w) { QTest::keyClick(w.txtUserId, Qt::Key_Escape); });
+    suite::queueFirstTurn(app, &suite::FirstSupervisorDialog::ask);
+    app.ReadEvents();
+    EXPECT_FALSE(suite::hasSupervisor(dataFolder()).value_or(true));
+}
+
+TEST_F(SuiteProductsTest, SupervisorEntries)
+{
+    struct Row
+    {
+        const char* id;
+        const char* password;
+        const char* again;
+        const char* problem; // empty: sound
+    };
+    const Row table[] = {
+        {"ann", "apple", "APPLE", ""},
+        {" A1 ", "x", "x", ""},
+        {"  ", "apple", "apple", "Please enter the supervisor's user id."},
+        {"ANNIE", "apple", "apple", "A user id is one to four letters or digits."},
+        {"A-1", "apple", "apple", "A user id is one to four letters or digits."},
+        {"ANN", " ", " ", "Please enter a password."},
+        {"ANN", "applepie1", "applepie1", "A password has at most eight characters."},
+        {"ANN", "apple", "apples", "The two passwords differ."},
+    };
+    for (const Row& r : table) {
+        const suite::SupervisorEntry entry{QString::fromLatin1(r.id), QString(),
+                                           QString::fromLatin1(r.password), QString::fromLatin1(r.again)};
+        EXPECT_EQ(suite::supervisorEntryProblem(entry).value_or(QString()), QString::fromLatin1(r.problem))
+            << r.id << '/' << r.password;
     }
 }
 
