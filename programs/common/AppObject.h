@@ -132,6 +132,8 @@ public:
     virtual MainFormObject* ioMainForm() const { return nullptr; }
     // The practice the user works in; 0 when none is chosen.
     virtual int inActivePracticeId() const { return 0; }
+    // The patient the user works on; 0 or below when none is chosen.
+    virtual int inCurrentPatientId() const { return 0; }
     // The current user's id (oUser.UserId); empty when nobody is logged in.
     virtual QString currentUserId() const
     {
