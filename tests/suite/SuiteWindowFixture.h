@@ -10,6 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ResultAsserts.h"
 #include "tests/support/ScriptedUi.h"
+#include "tests/support/UserKeys.h"
 
 #include <QApplication>
 #include <QTest>
@@ -54,15 +55,9 @@ protected:
         poll->start(10);
     }
 
-    // A key where the focus is, as the user's; an access key clicks its button once the
-    // press has shown.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus);
-        QTest::keyClick(focus, Qt::Key(key), modifiers);
-        QTest::qWait(modifiers & Qt::AltModifier ? 150 : 0);
-        QApplication::processEvents();
+        pressWhereFocused(key, modifiers);
     }
 
     ProgramFolder folder;

@@ -8,6 +8,7 @@
 #include "tests/libs/common/ClinicFixture.h"
 #include "tests/libs/common/Printers.h"
 #include "tests/libs/common/fixture/TestCityLookup.h"
+#include "tests/support/UserKeys.h"
 
 #include <QTimer>
 
@@ -39,12 +40,7 @@ protected:
     // Keys go where the focus is, as the user's would.
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus);
-        QTest::keyClick(focus, Qt::Key(key), modifiers);
-        // A button's access key clicks it once its press has shown.
-        QTest::qWait(modifiers & Qt::AltModifier ? 150 : 0);
-        QApplication::processEvents();
+        test::pressWhereFocused(key, modifiers);
     }
     static void type(const QString& text)
     {
