@@ -10,9 +10,8 @@
 // checks that both references load the libraries they stand for, that every start ended
 // well and that the first start left its settings and its database.
 
-#include "bench/BenchMain.h"
 #include "bench/BenchSupport.h"
-#include "bench/ChildRun.h"
+#include "bench/WindowStartRuns.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,19 +29,7 @@ namespace {
 
 using tt::bench::median;
 
-// The runs of one program: their times and peaks.
-struct Runs
-{
-    std::vector<double> seconds;
-    std::vector<double> peakMb;
-
-    bool add(const tt::bench::ChildRun& run)
-    {
-        seconds.push_back(run.seconds);
-        peakMb.push_back(double(run.peakKb) / 1024.0);
-        return run.succeeded;
-    }
-};
+using Runs = tt::bench::WindowStartRuns;
 
 // The shared objects the dynamic loader maps for a program, by name: what its start loads.
 QSet<QString> loadedLibraries(const QString& program)
@@ -125,12 +112,5 @@ BENCHMARK(BM_ColdStart)->Iterations(15)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    // The children inherit all three: no display needed, the program closes its window at
-    // once, and Qt finds a runtime folder of its own rather than warning for each start.
-    QTemporaryDir runtime;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TT_QUIT_AFTER_START", "1");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    QCoreApplication app(argc, argv);
-    return tt::bench::runBenchmarks(argc, argv);
+    return tt::bench::runWindowStartBenchmarks(argc, argv);
 }

@@ -8,15 +8,13 @@ target_compile_definitions(tt_common_settings INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER)
 target_include_directories(tt_common_settings INTERFACE ${PROJECT_SOURCE_DIR})
 
-# The environment every test runs in. A sanitized build stops at the first undefined
-# behaviour and leaves out leaks of system libraries that are not ours to mend.
+# The environment every test runs in. It is one setting: the discovered tests' properties
+# pass through a generated script that keeps only the first entry of a list. A sanitized
+# test binary builds its sanitizers' options in (tests/support/SanitizerOptions.cpp).
 set(TT_TEST_ENVIRONMENT "TT_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 if(TT_SANITIZE)
     target_compile_options(tt_common_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(tt_common_settings INTERFACE -fsanitize=address,undefined)
-    list(APPEND TT_TEST_ENVIRONMENT
-        "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
-        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
 endif()
 
 # tt_add_library(<target> SOURCES ... LIBS ...)
@@ -44,6 +42,16 @@ function(tt_add_test target)
     endif()
     add_executable(${target} ${ARG_SOURCES} ${main})
     target_compile_definitions(${target} PRIVATE TT_TEST_TZ="${ARG_TZ}")
+    if(TT_SANITIZE)
+        target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
+        target_compile_definitions(${target} PRIVATE
+            TT_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+        # The sanitizers' runtime is a shared library: it sees the options only when the
+        # executable exports them.
+        target_link_options(${target} PRIVATE
+            LINKER:--export-dynamic-symbol=__ubsan_default_options
+            LINKER:--export-dynamic-symbol=__lsan_default_options)
+    endif()
     target_link_libraries(${target} PRIVATE tt_common_settings tt_test_support ${ARG_LIBS} ${toolkit}
         GTest::gtest GTest::gmock)
     gtest_discover_tests(${target}

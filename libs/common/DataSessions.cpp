@@ -2,37 +2,17 @@
 
 #include "platform/data/DataSession.h"
 
-#include <QCoreApplication>
-
-#include <cstdlib>
-#include <memory>
+#include <QtGlobal>
 
 namespace tt::fw {
 
-namespace {
-std::unique_ptr<data::DataSession>& holder()
-{
-    static std::unique_ptr<data::DataSession> session;
-    return session;
-}
-
-void closeDefaultSession()
-{
-    holder().reset();
-}
-} // namespace
-
 data::DataSession& defaultDataSession()
 {
-    std::unique_ptr<data::DataSession>& session = holder();
-    if (!session) {
-        auto made = data::DataSession::create();
-        if (!made)
-            qFatal("The default data session cannot be opened: %s", qPrintable(made.error().message));
-        session = std::move(*made);
-        qAddPostRoutine(closeDefaultSession);
-    }
-    return *session;
+    // One default session for windows, the shell's managers and the library alike.
+    auto session = data::defaultDataSession();
+    if (!session)
+        qFatal("The default data session cannot be opened: %s", qPrintable(session.error().message));
+    return **session;
 }
 
 } // namespace tt::fw

@@ -87,6 +87,19 @@ Error ObjectErrorProtocol::currentExceptionError() noexcept
     }
 }
 
+ScopedCallFrame ObjectErrorProtocol::stepFrame(const QString& method,
+                                               const std::source_location& where) const noexcept
+{
+    return ScopedCallFrame(protocolName() + u'.' + method, int(where.line()),
+                           QString::fromUtf8(where.function_name()));
+}
+
+void ObjectErrorProtocol::retrySucceeded() noexcept
+{
+    if (ErrorHandlerObject* handler = goErrorHandler())
+        handler->retrySucceeded();
+}
+
 QString ObjectErrorProtocol::protocolName() const
 {
     if (!m_self)

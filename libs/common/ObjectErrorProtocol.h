@@ -1,5 +1,6 @@
 #pragma once
 
+#include "libs/common/CallStack.h"
 #include "libs/common/ErrorCommand.h"
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
@@ -60,18 +61,24 @@ public:
     // counts as a failure); a failure runs the protocol with method and the caller's line,
     // and the step runs again as long as the answer is Retry. Returns the last result, so a
     // failure the protocol dealt with still reaches the caller, who goes on or stops
-    // (lastErrorAnswer says which the command wanted).
+    // (lastErrorAnswer says which the command wanted). While it runs, the step stands in the
+    // calling chain; a step that succeeds after a retry tells the global error handler.
     template <class Step>
     std::invoke_result_t<Step&> runStep(const QString& method, Step&& step,
                                         std::source_location where = std::source_location::current())
     {
         using R = std::invoke_result_t<Step&>;
+        const ScopedCallFrame frame = stepFrame(method, where);
+        bool retried = false;
         for (;;) {
             Error failure;
             try {
                 R result = std::invoke(step);
-                if (result)
+                if (result) {
+                    if (retried)
+                        retrySucceeded();
                     return result;
+                }
                 failure = std::move(result.error());
             } catch (...) {
                 failure = currentExceptionError();
@@ -80,6 +87,7 @@ public:
             failure.line = int(where.line());
             if (onError(failure) != ErrorAnswer::Retry)
                 return R(tl::unexpect, std::move(failure));
+            retried = true;
         }
     }
 
@@ -90,13 +98,18 @@ public:
     bool guard(const QString& method, Handler&& handler,
                std::source_location where = std::source_location::current()) noexcept
     {
+        const ScopedCallFrame frame = stepFrame(method, where);
+        bool retried = false;
         for (;;) {
             try {
                 std::invoke(handler);
+                if (retried)
+                    retrySucceeded();
                 return true;
             } catch (...) {
                 if (onCurrentException(method, int(where.line())) != ErrorAnswer::Retry)
                     return false;
+                retried = true;
             }
         }
     }
@@ -125,6 +138,10 @@ public:
 
 private:
     static Error currentExceptionError() noexcept;
+    // The calling chain's frame of a step: "<Name>.<method>", its line, its function.
+    ScopedCallFrame stepFrame(const QString& method, const std::source_location& where) const noexcept;
+    // Tells the global error handler, if any, that a retried step has succeeded.
+    static void retrySucceeded() noexcept;
 
     QObject* m_self;
     QString m_prefix;

@@ -12,6 +12,8 @@ Error sqlFailure(const QString& what, const QSqlError& error)
     int number = kDatabaseError;
     if (kind == SqlDialect::Failure::Busy)
         number = kFileAccessDenied;
+    else if (kind == SqlDialect::Failure::Io)
+        number = kReadError;
     else if (kind == SqlDialect::Failure::Constraint)
         number = kUniqueViolated;
     QString text = what;

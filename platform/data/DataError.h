@@ -6,13 +6,13 @@ class QSqlError;
 
 namespace tt::data {
 
-// Error numbers of the database runtime, as the error protocol routes on them. A locked
-// or unreadable file is "file access denied", which the error handler lets the user retry;
-// so are a file or a row in use by another session.
+// Error numbers of the database runtime, as the error protocol routes on them: the one
+// catalogue of them. The global error handler lets the user retry kFileAccessDenied,
+// kFileInUse and kReadError (and counts kMemoFileInvalid and kFileUnavailable with them).
 enum DataErrorNumber : int {
-    kFileNotFound = 1,
-    kFileInUse = 108,   // a database another session holds exclusively, or holds when we ask for it so
-    kRecordInUse = 109, // a row another session holds locked
+    kFileNotFound = 1,     // also a table an open that never creates does not find
+    kMemoFileInvalid = 41, // named for the retry class; nothing raises it yet
+    kRecordInUse = 109,    // a row another session holds locked
     kEndOfFile = 4,
     kRecordOutOfRange = 5,
     kDataTypeMismatch = 9,
@@ -28,13 +28,19 @@ enum DataErrorNumber : int {
     kBufferingState = 1545,
     kUpdateConflict = 1585,
     kUniqueViolated = 1884,
+    // A busy or locked file, or a shared open of a file another session holds exclusively.
     kFileAccessDenied = 1705,
+    // An exclusive open of a container another session has open.
+    kFileInUse = 1709,
+    // The file could not be read (an I/O failure of the engine or the system).
+    kReadError = 1104,
+    kFileUnavailable = 1523, // named for the retry class; nothing raises it yet
     kDatabaseError = 1526,
 };
 
 // An error value for a failed statement: busy or locked files become kFileAccessDenied,
-// constraint failures kUniqueViolated, the rest kDatabaseError. `what` says what was being
-// done; the engine's text follows it.
+// read failures kReadError, constraint failures kUniqueViolated, the rest kDatabaseError. `what` says what
+// was being done; the engine's text follows it.
 Error sqlFailure(const QString& what, const QSqlError& error);
 
 inline tl::unexpected<Error> dataFail(int number, QString text)

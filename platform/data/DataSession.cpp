@@ -21,6 +21,14 @@ namespace {
 Q_LOGGING_CATEGORY(lcSession, "tt.data.session")
 
 std::atomic<int> g_sessionCounter{0};
+// Session 1 is the default session's, whenever it is made.
+std::atomic<int> g_sessionNumber{1};
+
+std::vector<DataSession*>& liveSessions()
+{
+    static std::vector<DataSession*> sessions;
+    return sessions;
+}
 
 std::unique_ptr<DataSession>& defaultSessionStorage()
 {
@@ -31,6 +39,11 @@ std::unique_ptr<DataSession>& defaultSessionStorage()
 } // namespace
 
 Result<std::unique_ptr<DataSession>> DataSession::create(const SessionOptions& options)
+{
+    return make(options, ++g_sessionNumber);
+}
+
+Result<std::unique_ptr<DataSession>> DataSession::make(const SessionOptions& options, int number)
 {
     const QString name = QStringLiteral("tt.data.session.") + QString::number(++g_sessionCounter);
     {
@@ -50,14 +63,19 @@ Result<std::unique_ptr<DataSession>> DataSession::create(const SessionOptions& o
             QSqlDatabase::removeDatabase(name);
             return tl::unexpected(e);
         }
-        return std::unique_ptr<DataSession>(new DataSession(name, db));
+        return std::unique_ptr<DataSession>(new DataSession(name, db, number));
     }
 }
 
-DataSession::DataSession(QString name, QSqlDatabase db) : m_name(std::move(name)), m_db(std::move(db)) {}
+DataSession::DataSession(QString name, QSqlDatabase db, int number)
+    : m_name(std::move(name)), m_number(number), m_db(std::move(db))
+{
+    liveSessions().push_back(this);
+}
 
 DataSession::~DataSession()
 {
+    std::erase(liveSessions(), this);
     m_selected = nullptr;
     m_areas.clear();
     m_rowLocks.clear();
@@ -432,7 +450,7 @@ Result<DataSession*> defaultDataSession()
 {
     std::unique_ptr<DataSession>& session = defaultSessionStorage();
     if (!session) {
-        auto made = DataSession::create();
+        auto made = DataSession::make({}, 1);
         if (!made)
             return tl::unexpected(made.error());
         session = std::move(*made);
@@ -441,6 +459,11 @@ Result<DataSession*> defaultDataSession()
             qAddPostRoutine(closeDefaultDataSession);
     }
     return session.get();
+}
+
+std::vector<DataSession*> openDataSessions()
+{
+    return liveSessions();
 }
 
 void closeDefaultDataSession()

@@ -26,12 +26,15 @@ struct SessionOptions
 
 enum class ContainerKind { Database, FreeTable };
 
-// Shared: other sessions may open the file too, unless one holds it exclusively. Exclusive:
-// no other session may have it open. Either is refused at once with kFileInUse.
+// Shared: other sessions may open the file too, unless one holds it exclusively (refused at
+// once with kFileAccessDenied). Exclusive: no other session may have it open (refused at
+// once with kFileInUse).
 enum class OpenAccess { Shared, Exclusive };
-// What an open does when the file is not there: make it from the schema, or fail with
-// kFileNotFound.
-enum class MissingFile { Create, Refuse };
+// What an open does when the file is not there. Create: makes it from the schema. Refuse:
+// fails with kFileNotFound; an existing file still gains the tables and fields it lacks.
+// Never: nothing is made; a missing file, or a table of the schema the file lacks, fails
+// with kFileNotFound (fields a table lacks are still added).
+enum class MissingFile { Create, Refuse, Never };
 
 struct OpenOptions
 {
@@ -68,6 +71,9 @@ public:
     DataSession& operator=(const DataSession&) = delete;
 
     const QString& connectionName() const { return m_name; }
+    // The session's number: 1 for the default session, the others from 2 on in the order
+    // they were made. Never reused while the program runs.
+    int number() const { return m_number; }
 
     // Opens a database file into the session, creating the file from the schema when it
     // is missing (unless refused) and adding the tables, fields and tags it lacks. Opening
@@ -128,12 +134,15 @@ public:
     TableRowLocks& rowLocks(const Database& database, const QString& table);
 
 private:
-    DataSession(QString name, QSqlDatabase db);
+    friend Result<DataSession*> defaultDataSession();
+    static Result<std::unique_ptr<DataSession>> make(const SessionOptions& options, int number);
+    DataSession(QString name, QSqlDatabase db, int number);
     QString freeSchemaName(const QString& wanted) const;
     Status detach(Database* database);
     void dropRowLocks(const Database* database, const QString& table);
 
     QString m_name;
+    int m_number = 0;
     QSqlDatabase m_db;
     std::vector<std::unique_ptr<Database>> m_databases;
     std::vector<std::unique_ptr<WorkArea>> m_areas;
@@ -147,6 +156,8 @@ private:
 // The process's default data session (data session 1), made on first use; the session in
 // which the shell's managers and the location table stay open for the life of the program.
 [[nodiscard]] Result<DataSession*> defaultDataSession();
+// The data sessions open now, in the order they were made.
+std::vector<DataSession*> openDataSessions();
 // Ends the default session (at the program's end, and between tests).
 void closeDefaultDataSession();
 

@@ -82,10 +82,10 @@ Result<std::optional<os::RangeLockFile>> takeAccessLock(const QString& path, Ope
     if (!taken)
         return dataFail(kFileAccessDenied, taken.error().message);
     if (!*taken)
-        return dataFail(kFileInUse,
-                        exclusive
-                            ? QStringLiteral("File %1 is in use by another user").arg(path)
-                            : QStringLiteral("File %1 is opened exclusively by another user").arg(path));
+        return exclusive
+                   ? dataFail(kFileInUse, QStringLiteral("File %1 is in use by another user").arg(path))
+                   : dataFail(kFileAccessDenied,
+                              QStringLiteral("File %1 is opened exclusively by another user").arg(path));
     return std::optional<os::RangeLockFile>(std::move(*file));
 }
 
@@ -164,7 +164,7 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
         return tl::unexpected(s.error());
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (!QFileInfo::exists(absolute)) {
-        if (missing == MissingFile::Refuse)
+        if (missing != MissingFile::Create)
             return dataFail(kFileNotFound, QStringLiteral("File %1 does not exist").arg(path));
         if (auto s = createFile(session, absolute, schema); !s)
             return tl::unexpected(s.error());
@@ -174,6 +174,16 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
         return tl::unexpected(lock.error());
     if (auto s = attach(session, absolute, name); !s)
         return tl::unexpected(s.error());
+    if (missing == MissingFile::Never) {
+        auto lacking = missingTables(session, name, schema.tables);
+        if (!lacking || !lacking->isEmpty()) {
+            (void)session.exec(SqlDialect::detachSql(name), {}, QString());
+            if (!lacking)
+                return tl::unexpected(lacking.error());
+            return dataFail(kFileNotFound,
+                            QStringLiteral("Table %1 does not exist in %2").arg(lacking->first(), path));
+        }
+    }
     if (auto s = applySchema(session, name, schema.tables); !s) {
         (void)session.exec(SqlDialect::detachSql(name), {}, QString());
         return tl::unexpected(s.error());

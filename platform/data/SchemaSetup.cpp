@@ -50,6 +50,20 @@ Result<QSet<QString>> existingColumns(DataSession& session, const QString& schem
 
 } // namespace
 
+Result<QStringList> missingTables(DataSession& session, const QString& schemaName,
+                                  const std::vector<TableSchema>& tables)
+{
+    auto objects = existingObjects(session, schemaName);
+    if (!objects)
+        return tl::unexpected(objects.error());
+    QStringList missing;
+    for (const TableSchema& t : tables) {
+        if (!objects->contains(QStringLiteral("table:") + SqlDialect::storedTableName(t.name).toLower()))
+            missing << t.name;
+    }
+    return missing;
+}
+
 Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& schemaName,
                                          const std::vector<TableSchema>& tables)
 {

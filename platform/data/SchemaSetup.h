@@ -16,6 +16,10 @@ class DataSession;
 [[nodiscard]] Status applySchema(DataSession& session, const QString& schemaName,
                                  const std::vector<TableSchema>& tables);
 
+// The tables of the definition that the attached schema lacks.
+[[nodiscard]] Result<QStringList> missingTables(DataSession& session, const QString& schemaName,
+                                                const std::vector<TableSchema>& tables);
+
 // The statements that would bring the schema up to the definition (empty when it is).
 [[nodiscard]] Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& schemaName,
                                                        const std::vector<TableSchema>& tables);

@@ -329,6 +329,8 @@ SqlDialect::Failure SqlDialect::classify(const QSqlError& error)
     case 5:                // SQLITE_BUSY
     case 6:                // SQLITE_LOCKED
         return Failure::Busy;
+    case 10: // SQLITE_IOERR
+        return Failure::Io;
     case 19: // SQLITE_CONSTRAINT
         return Failure::Constraint;
     default:

@@ -85,7 +85,7 @@ public:
     // upper-cased key exactly as the engine stored it (SQLite folds ASCII letters only).
     static QString upper(const QString& text);
 
-    enum class Failure { Busy, Constraint, Other };
+    enum class Failure { Busy, Io, Constraint, Other };
     static Failure classify(const QSqlError& error);
 
     static QString columnType(const FieldDef& field);

@@ -48,6 +48,8 @@ public:
         (void)consoleId;
         return false;
     }
+    // Closes every open console (the application's shut-down).
+    virtual void CloseAllConsoles() {}
 };
 
 // The current user's rights as the security manager of a suite product keeps them.
@@ -65,6 +67,10 @@ public:
     virtual void LoadRights() = 0;
     // Loads the list of secured items that IsSecure consults.
     virtual void LoadSecure() = 0;
+    // Logs the current user out (the application's shut-down).
+    virtual void LogOut() {}
+    // Keeps whether the current user wants the tips window after each log-in.
+    virtual void SetUserTips(bool showTips) { (void)showTips; }
 };
 
 // A toolbar the toolbar manager built; its users only refresh it.
@@ -161,6 +167,8 @@ public:
     // Names the framework object whose error is being handed to the error command
     // (oErrorObject). A handler without that member ignores it.
     virtual void setErrorObject(QObject* object) { (void)object; }
+    // A step that failed and was run again has now succeeded.
+    virtual void retrySucceeded() {}
 };
 
 ApplicationObject* goApp();

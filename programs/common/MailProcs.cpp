@@ -109,7 +109,7 @@ QString NewLogEntry(const QString& text)
 
 bool SendMail(const QString& fromName, const QString& fromAddress, const QString& to, const QString& cc,
               const QString& bcc, const QString& subject, const QString& body, const Value& attachment,
-              const Value& logFileName, bool allowHtml)
+              const Value& logFileName, bool allowHtml, bool requireStartTls)
 {
     const QString logName = logFileName.isText() ? logFileName.text() : QString();
     const bool logging = !logName.isEmpty();
@@ -137,7 +137,7 @@ bool SendMail(const QString& fromName, const QString& fromAddress, const QString
     mailMan.SmtpPassword = server->password;
     const SmtpRoute route = smtpRouteFor(server->host, server->port);
     mailMan.SmtpPort = route.port;
-    mailMan.StartTLS = route.startTls ? 1 : 0;
+    mailMan.StartTLS = route.startTls || requireStartTls ? 1 : 0;
 
     mail::Email email;
     email.ClearTo();

@@ -24,11 +24,15 @@ namespace tt {
 // the reason, CR LF twice; when the goodbye failed, CR LF and its reason. The password is
 // never written there, nor anywhere else.
 //
+// With requireStartTls the message goes only over STARTTLS, whatever the site's server and
+// account: a server that does not offer it gets nothing.
+//
 // Shows "Sending Email to => <to> ..." while it works.
 [[nodiscard]] bool SendMail(const QString& fromName, const QString& fromAddress, const QString& to,
                             const QString& cc, const QString& bcc, const QString& subject,
                             const QString& body, const Value& attachment = Value(),
-                            const Value& logFileName = Value(), bool allowHtml = false);
+                            const Value& logFileName = Value(), bool allowHtml = false,
+                            bool requireStartTls = false);
 
 // The port and STARTTLS rule for a site's server: a host holding "gmail" (any case) uses
 // STARTTLS, and port 587 when the site gives 0.

@@ -16,6 +16,9 @@ struct SuiteGlobals
     // The folders of the dental and the medical common databases; empty when there are none.
     QString gcDentalDataPath;
     QString gcMedicalDataPath;
+    // The folder of the products' sounds, ending with a separator; empty: sounds are named
+    // by the product alone.
+    QString gcSoundPath;
     // Made by DocumentPrinted the first time it runs.
     std::optional<bool> glDocumentPrinted;
 

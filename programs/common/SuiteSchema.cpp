@@ -60,11 +60,13 @@ TableSchema preDefText()
             {IndexTag::onUpper(QStringLiteral("DESCRIPT"), QStringLiteral("Descript"))}};
 }
 
+// The site's mail server, and what the error report tells of the site.
 TableSchema siteInfo()
 {
     return {QStringLiteral("SiteInfo"),
             {c("cSMTP_Server", 80), c("cSMTP_Username", 80), c("cSMTP_Password", kStoredPasswordWidth),
-             i("iSMTP_Port")},
+             i("iSMTP_Port"), c("SiteName", 40), c("Address1", 40), c("City", 30), c("State", 2),
+             c("Zip", 10), c("Phone", 14), c("CustomerId", 20)},
             {}};
 }
 

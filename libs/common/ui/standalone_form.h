@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
 #include <QWidget>
 
 namespace tt::fw {
@@ -14,6 +17,38 @@ public:
     {
         setWindowTitle(QStringLiteral("Form4"));
     }
+
+    // Shows the window application-modal and returns once it is hidden (closed) or gone.
+    void runModal()
+    {
+        setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        HiddenWatch watch(loop);
+        installEventFilter(&watch);
+        QPointer<standalone_form> self(this);
+        connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+        show();
+        if (isVisible())
+            loop.exec();
+        if (self)
+            removeEventFilter(&watch);
+    }
+
+private:
+    class HiddenWatch : public QObject
+    {
+    public:
+        explicit HiddenWatch(QEventLoop& loop) : m_loop(loop) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide)
+                m_loop.quit();
+            return false;
+        }
+
+    private:
+        QEventLoop& m_loop;
+    };
 };
 
 } // namespace tt::fw

@@ -47,7 +47,9 @@ struct FlakyStep
 struct RecordingHandler : ErrorHandlerObject
 {
     QObject* errorObject = nullptr;
+    int retriesSucceeded = 0;
     void setErrorObject(QObject* o) override { errorObject = o; }
+    void retrySucceeded() override { ++retriesSucceeded; }
 };
 
 } // namespace
@@ -170,5 +172,62 @@ TEST(ObjectErrorProtocol, TheCommandLearnsTheObjectAndIsNeverReentered)
     ScopedErrorCommand command([](const ErrorCall&) { return ErrorAnswer::Ignore; });
     (void)probe.runStep(QStringLiteral("Load"), [] { return Status(fail(QStringLiteral("x"), 1705)); });
     EXPECT_EQ(handler.errorObject, nullptr);
+    setErrorHandlerObject(nullptr);
+}
+
+TEST(ObjectErrorProtocol, StepsStandInTheCallingChainWhileTheyRun)
+{
+    Probe outer;
+    Probe inner;
+    inner.setObjectName(QStringLiteral("oInner"));
+    std::vector<CallFrame> seen;
+    int innerLine = 0;
+    EXPECT_TRUE(callStack().empty());
+    const bool ran = outer.guard(QStringLiteral("Click"), [&] {
+        // clang-format off
+        innerLine = __LINE__; (void)inner.runStep(QStringLiteral("SaveData"), [&] { seen = callStack(); return Status(); });
+        // clang-format on
+    });
+    EXPECT_TRUE(ran);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].program, QStringLiteral("oProbe.Click"));
+    EXPECT_EQ(seen[1].program, QStringLiteral("oInner.SaveData"));
+    EXPECT_EQ(seen[1].line, innerLine);
+    EXPECT_FALSE(seen[1].lineText.isEmpty());
+    EXPECT_TRUE(callStack().empty()); // gone with the steps, also after a failure
+
+    DisplayCapture display;
+    (void)outer.runStep(QStringLiteral("Load"), [] { return Status(fail(QStringLiteral("x"), 12)); });
+    EXPECT_TRUE(callStack().empty());
+}
+
+TEST(ObjectErrorProtocol, TheHandlerHearsOfARetryThatSucceeded)
+{
+    RecordingHandler handler;
+    setErrorHandlerObject(&handler);
+    Probe probe;
+    int answers = 0;
+    ScopedErrorCommand command(
+        [&](const ErrorCall&) { return ++answers <= 2 ? ErrorAnswer::Retry : ErrorAnswer::Cancel; });
+
+    FlakyStep once{1};
+    EXPECT_TRUE(probe.runStep(QStringLiteral("Load"), std::ref(once)));
+    EXPECT_EQ(handler.retriesSucceeded, 1);
+
+    FlakyStep plain{0};
+    EXPECT_TRUE(probe.runStep(QStringLiteral("Load"), std::ref(plain)));
+    EXPECT_EQ(handler.retriesSucceeded, 1); // no retry, nothing to tell
+
+    FlakyStep stubborn{5}; // retried once more, then cancelled
+    EXPECT_FALSE(probe.runStep(QStringLiteral("Load"), std::ref(stubborn)));
+    EXPECT_EQ(handler.retriesSucceeded, 1);
+
+    answers = 0;
+    int throws = 1;
+    EXPECT_TRUE(probe.guard(QStringLiteral("Click"), [&] {
+        if (throws-- > 0)
+            throw std::runtime_error("busy");
+    }));
+    EXPECT_EQ(handler.retriesSucceeded, 2);
     setErrorHandlerObject(nullptr);
 }

@@ -119,6 +119,7 @@ struct AccessCase
     OpenAccess first;
     OpenAccess second;
     bool secondOpens;
+    int refusal = 0; // the error number of a refused second open
 };
 
 class OpenAccessTest : public DataFixture, public ::testing::WithParamInterface<AccessCase>
@@ -140,7 +141,7 @@ TEST_P(OpenAccessTest, ExclusiveOpensShutOthersOutAtOnce)
         (*second)->openDatabase(dbPath(), shopSchema(), OpenOptions{ContainerKind::Database, c.second});
     EXPECT_EQ(opened.has_value(), c.secondOpens);
     if (!c.secondOpens) {
-        EXPECT_EQ(opened.error().number, kFileInUse);
+        EXPECT_EQ(opened.error().number, c.refusal);
         // Once the first session lets go, the file opens.
         ASSERT_OK((*first)->closeDatabase((*first)->databaseAt(dbPath())));
         auto again =
@@ -150,11 +151,12 @@ TEST_P(OpenAccessTest, ExclusiveOpensShutOthersOutAtOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OpenAccessTest,
-                         ::testing::Values(AccessCase{OpenAccess::Shared, OpenAccess::Shared, true},
-                                           AccessCase{OpenAccess::Shared, OpenAccess::Exclusive, false},
-                                           AccessCase{OpenAccess::Exclusive, OpenAccess::Shared, false},
-                                           AccessCase{OpenAccess::Exclusive, OpenAccess::Exclusive, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OpenAccessTest,
+    ::testing::Values(AccessCase{OpenAccess::Shared, OpenAccess::Shared, true},
+                      AccessCase{OpenAccess::Shared, OpenAccess::Exclusive, false, kFileInUse},
+                      AccessCase{OpenAccess::Exclusive, OpenAccess::Shared, false, kFileAccessDenied},
+                      AccessCase{OpenAccess::Exclusive, OpenAccess::Exclusive, false, kFileInUse}));
 
 using OpenMissingTest = DataFixture;
 
@@ -172,6 +174,37 @@ TEST_F(OpenMissingTest, AnOpenThatMayNotCreateLeavesAMissingFileMissing)
     ASSERT_FALSE(table);
     EXPECT_EQ(table.error().number, kFileNotFound);
     EXPECT_TRUE(filesBesideLockFiles().isEmpty());
+}
+
+TEST_F(OpenMissingTest, AnOpenThatNeverCreatesRefusesAMissingTableAndAddsNone)
+{
+    {
+        // A file holding the people alone.
+        auto s = DataSession::create();
+        ASSERT_OK(s);
+        ASSERT_OK(
+            (*s)->openDatabase(dbPath(), DatabaseSchema{QStringLiteral("Shop"), {shopSchema().tables[0]}}));
+    }
+    const OpenOptions never{ContainerKind::Database, OpenAccess::Shared, MissingFile::Never};
+    auto s = DataSession::create();
+    ASSERT_OK(s);
+    auto db = (*s)->openDatabase(dbPath(), shopSchema(), never);
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error().number, kFileNotFound);
+    EXPECT_TRUE(db.error().message.contains(QStringLiteral("Pets"))) << db.error().message.toStdString();
+    EXPECT_TRUE((*s)->databases().empty());
+    // The refused open added nothing: a second one still finds the table missing.
+    auto again = (*s)->openDatabase(dbPath(), shopSchema(), never);
+    EXPECT_FALSE(again);
+
+    auto missingFile = (*s)->openDatabase(file(QStringLiteral("None.db")), shopSchema(), never);
+    ASSERT_FALSE(missingFile);
+    EXPECT_EQ(missingFile.error().number, kFileNotFound);
+    EXPECT_FALSE(QFile::exists(file(QStringLiteral("None.db"))));
+
+    auto peopleOnly =
+        (*s)->openDatabase(dbPath(), DatabaseSchema{QStringLiteral("Shop"), {shopSchema().tables[0]}}, never);
+    EXPECT_OK(peopleOnly);
 }
 
 using SessionSettingsTest = DataFixture;
