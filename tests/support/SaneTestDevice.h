@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 // SANE's own "test" backend as the only scanner the library finds: a configuration folder
 // whose dll.conf lists only "test", with the test device's settings in test.conf (one
 // "key value" line each), written anew for each object. The library reads the folder's name
@@ -14,12 +16,15 @@
 class SaneTestDevice
 {
 public:
-    explicit SaneTestDevice(const QStringList& settings = {})
+    explicit SaneTestDevice(const QStringList& settings = {}) { configure(QStringLiteral("test"), settings); }
+    // No scanner at all: dll.conf lists no backend.
+    static std::unique_ptr<SaneTestDevice> none()
     {
-        write(QStringLiteral("dll.conf"), {QStringLiteral("test")});
-        write(QStringLiteral("test.conf"), settings);
+        auto device = std::make_unique<SaneTestDevice>();
+        configure({}, {});
+        return device;
     }
-    ~SaneTestDevice() { write(QStringLiteral("test.conf"), {}); }
+    ~SaneTestDevice() { configure(QStringLiteral("test"), {}); }
     SaneTestDevice(const SaneTestDevice&) = delete;
     SaneTestDevice& operator=(const SaneTestDevice&) = delete;
 
@@ -44,6 +49,12 @@ private:
         }();
         (void)named;
         return dir;
+    }
+
+    static void configure(const QString& backend, const QStringList& settings)
+    {
+        write(QStringLiteral("dll.conf"), backend.isEmpty() ? QStringList() : QStringList{backend});
+        write(QStringLiteral("test.conf"), settings);
     }
 
     static void write(const QString& name, const QStringList& lines)
