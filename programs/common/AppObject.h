@@ -151,6 +151,9 @@ public:
     virtual ConsoleManager* oConsoleMgr() const { return nullptr; }
     virtual SecurityManager* oSecurityMgr() const { return nullptr; }
     virtual ToolBarManager* oToolBarMgr() const { return nullptr; }
+    // Puts the main toolbar (the toolbar manager's first) and the main menu bar out of use
+    // while a report runs (true), and back in use (false); nothing without them.
+    virtual void suspendMainBars(bool suspended) { (void)suspended; }
     // The height of the product's main window (ioMainForm.Height); none without one.
     virtual std::optional<int> mainFormHeight() const
     {

@@ -3,7 +3,6 @@
 #include "libs/common/ui/SuiteForms.h"
 #include "platform/data/DataSession.h"
 #include "programs/common/PracticeData.h"
-#include "programs/common/SuiteSchema.h"
 
 namespace tt::suite {
 
@@ -14,16 +13,7 @@ bool std_console_utility::opencommon()
 
 bool std_console_utility::opendentalcommon()
 {
-    return runStep(QStringLiteral("opendentalcommon"),
-                   [this]() -> Result<data::Database*> {
-                       const QString path = dentalCommonDatabasePath();
-                       if (data::Database* open = dataSession().databaseAt(path))
-                           return open;
-                       return dataSession().openDatabase(path, dentalCommonSchema(),
-                                                         data::OpenOptions{data::ContainerKind::Database,
-                                                                           data::OpenAccess::Shared,
-                                                                           data::MissingFile::Refuse});
-                   })
+    return runStep(QStringLiteral("opendentalcommon"), [this] { return OpenDentalCommon(dataSession()); })
         .has_value();
 }
 
