@@ -63,6 +63,13 @@ QSet<QString> waitingNames(const QString& outBox)
     return names;
 }
 
+// Any entry of that name, a dangling link too.
+bool pathTaken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 bool sameBytes(const QString& a, const QString& b)
 {
     QFile fa(a);
@@ -301,10 +308,19 @@ private:
             return tl::unexpected(next.error());
         int number = *next;
         QString name;
+        QString privatePath;
+        const QByteArray currentName = currentNative.mid(currentNative.lastIndexOf('/') + 1);
         for (;; ++number) {
             // Upper case throughout, as every name built from a listed one.
             name = claimFileName(customerId, today, batchNumberText(number), origFileName).toUpper();
-            if (!m_waiting.contains(name))
+            if (m_waiting.contains(name))
+                continue;
+            // A number can be the day's next and still be taken: another file of this name
+            // holds it as its private name while its row is not written yet, or was taken back
+            // when the file grew. Under the write lock nobody else picks a name meanwhile.
+            const QString privateName = privateClaimName(source.original, today, number);
+            privatePath = QDir(m_folder).filePath(privateName);
+            if (QFile::encodeName(privateName) == currentName || !pathTaken(privatePath))
                 break;
         }
         // The customer id comes from outside: the name must stay a plain name in the OutBox.
@@ -312,9 +328,7 @@ private:
         if (!checked)
             return tl::unexpected(checked.error());
         const QString target = *checked;
-        if (auto s = enterPrivate(source, currentNative,
-                                  QDir(m_folder).filePath(privateClaimName(source.original, today, number)));
-            !s)
+        if (auto s = enterPrivate(source, currentNative, privatePath); !s)
             return s;
 
         showCopying(source.shownPath, target);

@@ -337,14 +337,6 @@ int ClaimsToSend::inboxCount() const
     return countFiles(m_core.claimsFolders().cInBoxFolder);
 }
 
-void ClaimsToSend::alertCannotRun(const QString& name, const QString& why)
-{
-    QString text = QStringLiteral("Unable to run the session program ") + name + u'.';
-    if (!why.isEmpty())
-        text += QStringLiteral("\r\n") + why;
-    (void)ui::current().messageBox(text, ui::kButtonsOk + ui::kIconStop, QStringLiteral("TavrelTran Error"));
-}
-
 SessionOutcome ClaimsToSend::RunCommSession()
 {
     if (m_sessionRunning || !m_core.clearinghouseFound())
@@ -357,19 +349,18 @@ SessionOutcome ClaimsToSend::RunCommSession()
     const data::WorkArea& ch = m_core.chInfo();
     const data::WorkArea& site = m_core.siteInfo();
     const ClaimsFolderTree& tree = m_core.claimsFolders();
-    const QString kPasswordUnreadable = QStringLiteral("The stored password cannot be read.");
     SessionContext context{m_core};
 
     if (m_core.isDialUp()) {
         const QString name = trimmedField(ch, u"cDialup_Proc");
         const DialupSessionProgram* found = sessionPrograms().findDialup(name);
         if (!found) {
-            alertCannotRun(name);
+            alertCannotRunProgram(name);
             return SessionOutcome::NotRun;
         }
         auto password = revealPassword(ch.Field(u"cDialup_Password").text());
         if (!password) {
-            alertCannotRun(name, kPasswordUnreadable);
+            alertCannotRunProgram(name, kPasswordUnreadable);
             return SessionOutcome::NotRun;
         }
         DialupSessionArgs args;
@@ -388,12 +379,12 @@ SessionOutcome ClaimsToSend::RunCommSession()
         const QString name = trimmedField(ch, u"cFTP_Proc");
         const FtpSessionProgram* found = sessionPrograms().findFtp(name);
         if (!found) {
-            alertCannotRun(name);
+            alertCannotRunProgram(name);
             return SessionOutcome::NotRun;
         }
         auto password = revealPassword(ch.Field(u"cFTP_Password").text());
         if (!password) {
-            alertCannotRun(name, kPasswordUnreadable);
+            alertCannotRunProgram(name, kPasswordUnreadable);
             return SessionOutcome::NotRun;
         }
         const bool live = m_state.ogDirective != 2;

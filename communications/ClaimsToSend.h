@@ -122,7 +122,6 @@ public:
 
 private:
     void clearLists();
-    void alertCannotRun(const QString& name, const QString& why = {});
     int inboxCount() const;
 
     TavrelTransCore& m_core;

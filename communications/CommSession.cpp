@@ -209,6 +209,12 @@ bool CommSession::cancelRequested() const
     return m_cancelled || (oStatusWindow && oStatusWindow->cancelRequested());
 }
 
+void CommSession::clearCancelRequest()
+{
+    if (oStatusWindow)
+        oStatusWindow->clearCancelRequest();
+}
+
 bool CommSession::callShouldEnd()
 {
     if (QCoreApplication::instance())

@@ -136,6 +136,8 @@ public:
 
     // The user asked to cancel the session (the status window, or Esc in a transfer).
     bool cancelRequested() const;
+    // The user was asked what the cancel meant and said to go on.
+    void clearCancelRequest();
     // Asked by the FTP component while it waits for the server: lets the status window paint
     // and see Esc (the window's modality keeps the others from taking input), and ends the
     // call under way once the user cancelled.

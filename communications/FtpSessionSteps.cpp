@@ -14,6 +14,8 @@
 #include "platform/ui/UserInterface.h"
 #include "platform/zip/ZipCheck.h"
 #include "platform/zip/ZipComponent.h"
+#include "programs/common/KRTCrypt.h"
+#include "programs/common/PGPHandler.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +120,8 @@ Status setSent(CommSession& session, qint64 recno)
     return cursor->Replace(u"lSent", Value(true));
 }
 
-// Appends the summary to the log in the log folder, replacing that file whole.
+} // namespace
+
 void appendToLog(const QString& path, const QString& summary)
 {
     QByteArray bytes;
@@ -133,8 +136,6 @@ void appendToLog(const QString& path, const QString& summary)
     if (Status written = os::writeFileAtomically(path, bytes); !written)
         qCWarning(lcSteps).noquote() << "Cannot write the session log" << path << written.error().message;
 }
-
-} // namespace
 
 QString alertTitle(const QString& title)
 {
@@ -258,6 +259,28 @@ bool uploadFile(CommSession& s, const QString& localPath)
     if (!sent)
         qCInfo(lcSteps).noquote() << "Upload failed:" << name << s.oFTP->lastError();
     return sent;
+}
+
+Result<QString> encryptForUpload(CommSession& s, const QString& path, bool gnupg)
+{
+    if (gnupg) {
+        QString message;
+        // The wrapper counts an encryption done only when gpg succeeded with a file that is
+        // not empty.
+        if (s.oPGP->EncryptData(QStringLiteral("Vidora Divuvur"), path, QFileInfo(path).path() + u'/', false,
+                                message))
+            return pgpUploadPath(path);
+        return fail(message);
+    }
+    const QString target = aesUploadPath(path);
+    if (s.oCryptor) {
+        s.oCryptor->SetSecretKey(aesUploadPassPhrase(path));
+        if (s.oCryptor->EncryptFile(path, target, false) && QFileInfo(target).size() > 0)
+            return target;
+        qCWarning(lcSteps).noquote() << "Cannot encrypt" << path << s.oCryptor->lastError();
+    }
+    QFile::remove(target);
+    return fail(QStringLiteral("Unable to Encrypt ") + fileNameOf(path));
 }
 
 QList<FileToSend> SendOrder::unsent(const CommSession& session,
@@ -419,6 +442,15 @@ void receiveReports(CommSession& s, const ReceiveOptions& options, QSet<QString>
     s.lReceiveFiles = false;
 }
 
+void announceAttempt(CommSession& s)
+{
+    if (s.oFTP->IsConnected() == 1)
+        s.oFTP->Disconnect();
+    s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
+    s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
+    mspause(1000);
+}
+
 void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText)
 {
     ftp::FtpClient& ftp = *s.oFTP;
@@ -433,11 +465,7 @@ void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText
     QSet<QString> keptOnServer;
     bool connected = false;
     while (s.nAttempt <= s.nCommSessionAttempts && !s.cancelRequested()) {
-        if (ftp.IsConnected() == 1)
-            ftp.Disconnect();
-        s.UpdateUserMessage(QStringLiteral("Connecting to ") + s.cFTPSite);
-        s.UpdateLastMessage(QStringLiteral(" Attempt # ") + QString::number(s.nAttempt));
-        mspause(1000);
+        announceAttempt(s);
         if (steps.connect()) {
             connected = true;
             receiving.loginFolder = ftp.GetCurrentRemoteDir();
@@ -468,9 +496,8 @@ void makeAttempts(CommSession& s, const AttemptSteps& steps, QString& reportText
     }
 }
 
-void finishSession(CommSession& s, const QString& reportText, PutAway& putAway, const QString& alertTitle)
+QString keepSessionLog(CommSession& s)
 {
-    putAway.syncChangedFolders();
     (void)s.Do_File_Echo(0, s.oFTP->SessionLog());
     s.StopLogging();
 
@@ -483,6 +510,13 @@ void finishSession(CommSession& s, const QString& reportText, PutAway& putAway, 
             qCWarning(lcSteps).noquote()
                 << "The session log stays in the current folder:" << copied.error().message;
     }
+    return logKept;
+}
+
+void finishSession(CommSession& s, const QString& reportText, PutAway& putAway, const QString& alertTitle)
+{
+    putAway.syncChangedFolders();
+    const QString logKept = keepSessionLog(s);
 
     QString summary;
     const QList<FileToSend> rows = filesToSend(s);

@@ -74,6 +74,13 @@ void tellAndReport(CommSession& session, QString& reportText, const QString& lin
 // part of the file on the server (the FTP component deletes it).
 [[nodiscard]] bool uploadFile(CommSession& session, const QString& localPath);
 
+// Encrypts a file for upload into a copy beside it: with GnuPG to the key "Vidora Divuvur"
+// (path + ".PGP"), else with AES, the pass phrase the file's name without its extension
+// (path + ".EF"). The copy's path; or the line to report when no copy holding bytes could be
+// made (the wrapper's message for GnuPG, "Unable to Encrypt <name>" for AES, also when the
+// session has no AES cipher), with nothing left behind.
+[[nodiscard]] Result<QString> encryptForUpload(CommSession& session, const QString& path, bool gnupg);
+
 // The order of the files still to send in an attempt: cursor order, except that a file
 // whose upload failed goes after the others, so that a file the server chokes on (or whose
 // upload lost the connection) does not hold back the rest.
@@ -154,11 +161,22 @@ struct AttemptSteps
     ReceiveOptions receiving;
 };
 
+// The start of each attempt: the connection of the one before closed, "Connecting to <site>"
+// and " Attempt # <n>" in the status window, a pause of a second.
+void announceAttempt(CommSession& session);
+
 // Up to nCommSessionAttempts attempts, until nothing is left to send or receive or the user
 // cancels: each logs in, sends while lSendFiles, then fetches the reports while
 // lReceiveFiles; lSendFiles clears once all is sent. Reports are not asked for without a
 // usable customer id (said in the report). When no attempt connected, the report says why.
 void makeAttempts(CommSession& session, const AttemptSteps& steps, QString& reportText);
+
+// The session log of a session whose FTP component has been disconnected: the component's
+// log written into it, which is closed, copied into the log folder and deleted. The path of
+// the copy.
+QString keepSessionLog(CommSession& session);
+// Appends the text to that copy, replacing the file whole.
+void appendToLog(const QString& path, const QString& text);
 
 // The end of a session whose FTP component has been disconnected: the folders of the files
 // put away synced; the component's log into the session log, which is closed, copied into the

@@ -23,6 +23,9 @@ public:
     virtual QString lastMessage() const = 0;
     // The user asked to cancel the session (and keeps asking: the request is not consumed).
     virtual bool cancelRequested() const = 0;
+    // Forgets the request, once the session has asked the user what it means and was told
+    // to go on.
+    virtual void clearCancelRequest() = 0;
     // Lets keystrokes typed so far reach the window, which drops them.
     virtual void discardKeystrokes() = 0;
     virtual void release() = 0;
@@ -48,6 +51,7 @@ public:
     QString currentProcess() const override { return m_current; }
     QString lastMessage() const override { return m_last; }
     bool cancelRequested() const override { return m_cancel; }
+    void clearCancelRequest() override { m_cancel = false; }
     void discardKeystrokes() override {}
     void release() override { m_released = true; }
 

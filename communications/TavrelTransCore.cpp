@@ -14,13 +14,7 @@ TavrelTransCore::~TavrelTransCore() = default;
 
 Status TavrelTransCore::Load()
 {
-    // A window opened without the start-up still finds its data folder.
-    if (tt::folders().gcDefaultDataPath.isEmpty()) {
-        FolderGlobals g = tt::folders();
-        if (g.gcDefaultDataPath.isEmpty())
-            g = FolderGlobals::forProgramFolder(QDir::currentPath());
-        setFolders(g);
-    }
+    useCurrentFolderWhenNoDataFolder();
     auto session = data::DataSession::create();
     if (!session)
         return tl::unexpected(session.error());

@@ -106,6 +106,12 @@ QString transporterDatabasePath()
     return folders().gcDefaultDataPath + QStringLiteral("Transporter.db");
 }
 
+void useCurrentFolderWhenNoDataFolder()
+{
+    if (folders().gcDefaultDataPath.isEmpty())
+        setFolders(FolderGlobals::forProgramFolder(QDir::currentPath()));
+}
+
 Status ensureTransporterDatabase()
 {
     const QString path = transporterDatabasePath();

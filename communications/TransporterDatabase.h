@@ -19,6 +19,10 @@ const data::DatabaseSchema& transporterSchema();
 // gcDefaultDataPath + "Transporter.db".
 QString transporterDatabasePath();
 
+// A window opened without the start-up still finds its data folder: the folder globals of
+// the current folder are set when no data folder is.
+void useCurrentFolderWhenNoDataFolder();
+
 // Creates the database with its installed rows when the data folder has none, or has a file
 // of that name without a single table (an empty file). It is built under a temporary name
 // and put in place whole, so a failed or interrupted first start never leaves a half-filled

@@ -132,7 +132,8 @@ TableSchema providerIds()
     return {QStringLiteral("ProviderIds"),
             {i("iProvIdId"), i("iProviderId"), c("cPayorId", 6), c("cPayorName", 40), c("cIdNum", 15),
              c("cInsurance_Type", 2), t("tLastEdit"), c("cLastEditBy", 40)},
-            {IndexTag::on(QStringLiteral("ProviderId"), QStringLiteral("iProviderId"))}};
+            {IndexTag::on(QStringLiteral("ProviderId"), QStringLiteral("iProviderId")),
+             IndexTag::on(QStringLiteral("ProvIdId"), QStringLiteral("iProvIdId"), true)}};
 }
 
 } // namespace

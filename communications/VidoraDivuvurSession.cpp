@@ -27,7 +27,6 @@ Q_LOGGING_CATEGORY(lcVidora, "tt.transport.session")
 using serial::mspause;
 
 const QString kTitle = QStringLiteral("Vidora Divuvur");
-const QString kPublicKey = QStringLiteral("Vidora Divuvur");
 
 bool isClaimFile(const FileToSend& row)
 {
@@ -45,12 +44,6 @@ int leadingNumber(const QString& text)
     while (end < t.size() && t[end].isDigit())
         ++end;
     return t.left(end).toInt();
-}
-
-bool holdsBytes(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.isFile() && info.size() > 0;
 }
 
 class VidoraRun
@@ -122,28 +115,10 @@ void VidoraRun::sendClaim(const FileToSend& row)
 
 std::optional<QString> VidoraRun::encrypt(const FileToSend& row)
 {
-    if (m_gnupg) {
-        QString message;
-        const QString target = pgpUploadPath(row.path);
-        // The wrapper counts an encryption done only when gpg succeeded with a file that is
-        // not empty.
-        if (s.oPGP->EncryptData(kPublicKey, row.path, QFileInfo(row.path).path() + u'/', false, message))
-            return target;
-        tellAndReport(s, m_report, message);
-        return std::nullopt;
-    }
-    const QString target = aesUploadPath(row.path);
-    bool made = false;
-    if (s.oCryptor) {
-        s.oCryptor->SetSecretKey(aesUploadPassPhrase(row.path));
-        made = s.oCryptor->EncryptFile(row.path, target, false) && holdsBytes(target);
-        if (!made)
-            qCWarning(lcVidora).noquote() << "Cannot encrypt" << row.path << s.oCryptor->lastError();
-    }
-    if (made)
-        return target;
-    QFile::remove(target);
-    tellAndReport(s, m_report, QStringLiteral("Unable to Encrypt ") + row.name());
+    Result<QString> encrypted = encryptForUpload(s, row.path, m_gnupg);
+    if (encrypted)
+        return *encrypted;
+    tellAndReport(s, m_report, encrypted.error().message);
     return std::nullopt;
 }
 

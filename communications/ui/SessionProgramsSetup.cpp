@@ -1,6 +1,7 @@
 #include "communications/ui/SessionProgramsSetup.h"
 
 #include "communications/FtpSessionPrograms.h"
+#include "communications/ProviderRegistration.h"
 #include "communications/ui/DialupWindowsQt.h"
 #include "communications/ui/frmComSession.h"
 
@@ -11,6 +12,7 @@ void installSessionPrograms()
     installComSessionWindow();
     installDialupWindows();
     registerFtpSessionPrograms();
+    registerRegistrationProgram();
 }
 
 } // namespace tt::comm

@@ -60,9 +60,8 @@ SiteInfoPage::SiteInfoPage(TavrelTransCore& core, const MainWindowState& state,
                       QStringLiteral("cCustomerId"), Entry::Upper);
     auto* providers =
         addButton(this, QStringLiteral("cmdProviders"), QStringLiteral("Providers"), {315, y - 2, 115, 26});
-    // The providers window is not part of the program yet.
-    providers->setEnabled(false);
-    providers->setToolTip(QStringLiteral("The providers window is not available yet."));
+    connect(providers, &QPushButton::clicked, this,
+            fw::guardedInWindow(this, QStringLiteral("Click"), [this] { emit providersWanted(); }));
 
     y += kRowStep;
     addLabel(this, QStringLiteral("Contact:"), labelAt(y));

@@ -39,6 +39,10 @@ public:
     void pickExternalClaimPath();
     void pickXRayPath();
 
+signals:
+    // "Providers" was pressed: the window opens the providers window.
+    void providersWanted();
+
 private:
     void pickFolder(QLineEdit* box, QWidget* next, const QString& caption);
 

@@ -184,6 +184,12 @@ bool ComSessionStatusWindow::cancelRequested() const
     return *m_cancel;
 }
 
+void ComSessionStatusWindow::clearCancelRequest()
+{
+    if (m_window)
+        m_window->clearCancelRequest();
+}
+
 void ComSessionStatusWindow::discardKeystrokes()
 {
     // Keys still queued reach the window now, which drops them.

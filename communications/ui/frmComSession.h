@@ -42,6 +42,7 @@ public:
     void setCurrentProcess(const QString& text);
     void setLastMessage(const QString& text);
     bool cancelRequested() const { return *m_cancelRequested; }
+    void clearCancelRequest() { *m_cancelRequested = false; }
     // The session is over: the window closes through its release.
     void endSession();
     // The request as a flag that outlives the window.
@@ -86,6 +87,7 @@ public:
     QString currentProcess() const override;
     QString lastMessage() const override;
     bool cancelRequested() const override;
+    void clearCancelRequest() override;
     void discardKeystrokes() override;
     void release() override;
 

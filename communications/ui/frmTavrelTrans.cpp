@@ -8,6 +8,7 @@
 #include "communications/ui/ReportsReceivedPage.h"
 #include "communications/ui/SettingsPage.h"
 #include "communications/ui/SiteInfoPage.h"
+#include "communications/ui/frmProviders.h"
 #include "libs/common/base_timer.h"
 #include "libs/common/ui/ql_combobox.h"
 #include "libs/common/ui/ql_commandbutton.h"
@@ -230,9 +231,14 @@ QWidget* frmTavrelTrans::buildPage(int page)
         built = archive;
         break;
     }
-    case kSiteInfoPage:
-        built = new SiteInfoPage(m_core, m_state, onUserChange);
+    case kSiteInfoPage: {
+        auto* site = new SiteInfoPage(m_core, m_state, onUserChange);
+        // Modal, with console id 9999 and the clearinghouse chosen in the header.
+        connect(site, &SiteInfoPage::providersWanted, this,
+                [this] { openProvidersWindow(this, MainWindowState::numericValue(m_clearinghouseValue)); });
+        built = site;
         break;
+    }
     case kChInfoPage:
         built = new ChInfoPage(m_core, m_state, onUserChange);
         break;

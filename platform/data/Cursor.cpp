@@ -198,12 +198,35 @@ Status runQuery(DataSession& session, const QString& sql, const std::vector<Valu
 
 Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields)
 {
+    return CreateCursor(session, name, fields, {});
+}
+
+Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
+                               const std::vector<std::vector<Value>>& rows)
+{
     if (auto s = checkName(session, name); !s)
         return tl::unexpected(s.error());
     TableSchema schema{name, fields, {}};
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
+    Rows stored;
+    stored.reserve(rows.size());
+    for (const std::vector<Value>& row : rows) {
+        if (row.size() != fields.size())
+            return dataFail(kDataTypeMismatch,
+                            QStringLiteral("A row of cursor %1 does not have one value per field").arg(name));
+        std::vector<QVariant>& out = stored.emplace_back();
+        out.reserve(row.size());
+        for (size_t i = 0; i < row.size(); ++i) {
+            auto v = FieldCodec::toStorage(fields[i], row[i]);
+            if (!v)
+                return tl::unexpected(v.error());
+            out.push_back(*v);
+        }
+    }
     if (auto s = makeTable(session, schema); !s)
+        return tl::unexpected(s.error());
+    if (auto s = fill(session, schema, stored); !s)
         return tl::unexpected(s.error());
     return session.adoptCursor(schema);
 }

@@ -22,6 +22,12 @@ class WorkArea;
 [[nodiscard]] Result<WorkArea*> CreateCursor(DataSession& session, const QString& name,
                                              const std::vector<FieldDef>& fields);
 
+// A cursor with these fields holding these rows (each row's values in field order), written
+// in one step; a value of the wrong kind for its field fails it and leaves no cursor.
+[[nodiscard]] Result<WorkArea*> CreateCursor(DataSession& session, const QString& name,
+                                             const std::vector<FieldDef>& fields,
+                                             const std::vector<std::vector<Value>>& rows);
+
 // A cursor holding the rows of a query, in the query's order. `sql` is the caller's own
 // constant text with "?" for each of `values`, which are bound, never pasted. Each result
 // column becomes a field typed, in this order, by `fieldTypes` (matched by name), by a field

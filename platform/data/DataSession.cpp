@@ -6,13 +6,18 @@
 #include "platform/data/WorkArea.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace tt::data {
 
@@ -63,12 +68,12 @@ Result<std::unique_ptr<DataSession>> DataSession::make(const SessionOptions& opt
             QSqlDatabase::removeDatabase(name);
             return tl::unexpected(e);
         }
-        return std::unique_ptr<DataSession>(new DataSession(name, db, number));
+        return std::unique_ptr<DataSession>(new DataSession(name, db, number, options.busyTimeoutMs));
     }
 }
 
-DataSession::DataSession(QString name, QSqlDatabase db, int number)
-    : m_name(std::move(name)), m_number(number), m_db(std::move(db))
+DataSession::DataSession(QString name, QSqlDatabase db, int number, int busyTimeoutMs)
+    : m_name(std::move(name)), m_number(number), m_db(std::move(db)), m_busyTimeoutMs(busyTimeoutMs)
 {
     liveSessions().push_back(this);
 }
@@ -365,10 +370,34 @@ Status DataSession::beginTransaction()
     if (m_inTransaction)
         return dataFail(kTransactionState,
                         QStringLiteral("A transaction is already open in this data session"));
-    if (auto s = exec(SqlDialect::beginWriteSql(), {}, QStringLiteral("Cannot begin a transaction")); !s)
+    if (auto s = beginWrite(); !s)
         return s;
     m_inTransaction = true;
     return {};
+}
+
+// SQLite's own wait sleeps up to 100 ms between tries for the write lock. A workstation that
+// writes step after step takes the lock again within that time, over and over, and the other
+// one waits out its whole time-out. Asking every millisecond or so gets its turn.
+Status DataSession::beginWrite()
+{
+    const QString what = QStringLiteral("Cannot begin a transaction");
+    if (auto s = exec(SqlDialect::busyTimeoutSql(0), {}, what); !s)
+        return s;
+    auto restore =
+        qScopeGuard([this] { (void)exec(SqlDialect::busyTimeoutSql(m_busyTimeoutMs), {}, QString()); });
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QSqlQuery q(m_db);
+        if (q.exec(SqlDialect::beginWriteSql()))
+            return {};
+        if (SqlDialect::classify(q.lastError()) != SqlDialect::Failure::Busy ||
+            waited.elapsed() >= m_busyTimeoutMs)
+            return tl::unexpected(sqlFailure(what, q.lastError()));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(QRandomGenerator::global()->bounded(200, 1200)));
+    }
 }
 
 Status DataSession::endTransaction()

@@ -136,14 +136,16 @@ public:
 private:
     friend Result<DataSession*> defaultDataSession();
     static Result<std::unique_ptr<DataSession>> make(const SessionOptions& options, int number);
-    DataSession(QString name, QSqlDatabase db, int number);
+    DataSession(QString name, QSqlDatabase db, int number, int busyTimeoutMs);
     QString freeSchemaName(const QString& wanted) const;
+    Status beginWrite();
     Status detach(Database* database);
     void dropRowLocks(const Database* database, const QString& table);
 
     QString m_name;
     int m_number = 0;
     QSqlDatabase m_db;
+    int m_busyTimeoutMs;
     std::vector<std::unique_ptr<Database>> m_databases;
     std::vector<std::unique_ptr<WorkArea>> m_areas;
     WorkArea* m_selected = nullptr;

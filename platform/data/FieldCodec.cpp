@@ -81,6 +81,8 @@ Value FieldCodec::blank(const FieldDef& field)
 
 Result<QVariant> FieldCodec::toStorage(const FieldDef& field, const Value& value)
 {
+    if (field.nullable && value.isNull())
+        return QVariant();
     const Value v = value.isNull() ? blank(field) : value;
     switch (field.type) {
     case FieldType::Character:
@@ -132,7 +134,7 @@ Result<QVariant> FieldCodec::toStorage(const FieldDef& field, const Value& value
 Value FieldCodec::fromStorage(const FieldDef& field, const QVariant& stored)
 {
     if (!stored.isValid() || stored.isNull())
-        return blank(field);
+        return field.nullable ? Value() : blank(field);
     switch (field.type) {
     case FieldType::Character:
     case FieldType::Memo:

@@ -10,7 +10,8 @@ namespace tt::data {
 
 // How field values are stored and read back. Character fields are cut to their width and
 // stored without trailing blanks; dates and date-times are stored as ISO text ("" for an
-// empty one, so that keys never hold NULL); logicals as 0/1.
+// empty one, so that keys never hold NULL); logicals as 0/1. Only a nullable field stores
+// null, for a null value.
 class FieldCodec
 {
 public:
@@ -18,7 +19,8 @@ public:
     static Value blank(const FieldDef& field);
 
     // The stored form of a value written into a field; a value of the wrong kind is a type
-    // mismatch, a number too wide for a numeric field an overflow. Null writes the blank.
+    // mismatch, a number too wide for a numeric field an overflow. Null writes the blank
+    // (a nullable field's null).
     static Result<QVariant> toStorage(const FieldDef& field, const Value& value);
 
     // The typed value of what the engine returned for a field.

@@ -69,7 +69,7 @@ Status ensureIndex(WorkArea& table, const Lookup& l)
     return table.session().ensureSupportIndex(table.store().schemaName(), schema.name, fields);
 }
 
-Result<qint64> largestPlusOne(WorkArea& table, const Lookup& l)
+Result<qint64> largestPlusOne(WorkArea& table, const Lookup& l, DeletedRows deleted = DeletedRows::Ignore)
 {
     if (auto s = ensureIndex(table, l); !s)
         return tl::unexpected(s.error());
@@ -77,7 +77,9 @@ Result<qint64> largestPlusOne(WorkArea& table, const Lookup& l)
     const QString value = SqlDialect::quote(schema.fields[size_t(l.valueIndex)].name);
     QString sql = QStringLiteral("SELECT ") + value + QStringLiteral(" FROM ") +
                   table.store().qualifiedStoredName() + QStringLiteral(" WHERE ") +
-                  SqlDialect::quote(SqlDialect::deletedColumn()) + QStringLiteral(" = 0");
+                  (deleted == DeletedRows::Count
+                       ? QStringLiteral("1 = 1")
+                       : SqlDialect::quote(SqlDialect::deletedColumn()) + QStringLiteral(" = 0"));
     if (l.whereIndex >= 0)
         sql += QStringLiteral(" AND ") + SqlDialect::quote(schema.fields[size_t(l.whereIndex)].name) +
                QStringLiteral(" = ?");
@@ -125,12 +127,12 @@ Result<qint64> insertWith(WorkArea& table, const Lookup& l, const FieldValues& v
 
 } // namespace
 
-Result<qint64> nextKey(WorkArea& table, const QString& keyField, PendingRows pending)
+Result<qint64> nextKey(WorkArea& table, const QString& keyField, PendingRows pending, DeletedRows deleted)
 {
     auto l = lookupFor(table, keyField, {}, nullptr);
     if (!l)
         return tl::unexpected(l.error());
-    auto next = largestPlusOne(table, *l);
+    auto next = largestPlusOne(table, *l, deleted);
     if (!next || pending == PendingRows::Ignore)
         return next;
     qint64 result = *next;

@@ -19,11 +19,15 @@ namespace tt::data {
 // work area's buffering, and the pointer goes to it.
 
 enum class PendingRows { Ignore, Count };
+// Rows marked deleted count where a key, once given out, must never be given again (a peer
+// may still know the row by it). Counting them reads every row of the table.
+enum class DeletedRows { Ignore, Count };
 
 // Largest `keyField` + 1, or 1 when the table has no rows. A look only: not reserved. With
 // PendingRows::Count two rows appended one after the other before a save get consecutive keys.
 [[nodiscard]] Result<qint64> nextKey(WorkArea& table, const QString& keyField,
-                                     PendingRows pending = PendingRows::Ignore);
+                                     PendingRows pending = PendingRows::Ignore,
+                                     DeletedRows deleted = DeletedRows::Ignore);
 // Inserts a row with `values` and the next key; returns the key.
 [[nodiscard]] Result<qint64> insertWithNextKey(WorkArea& table, const QString& keyField,
                                                const FieldValues& values = {});

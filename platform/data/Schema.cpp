@@ -79,6 +79,9 @@ Status TableSchema::validate() const
                 return dataFail(
                     kFieldNotFound,
                     QStringLiteral("Index tag %1 of %2 names no field %3").arg(t.name, name, p.field));
+            if (field(p.field)->nullable)
+                return dataFail(kInvalidName, QStringLiteral("Index tag %1 of %2 is on the nullable field %3")
+                                                  .arg(t.name, name, p.field));
         }
     }
     return {};

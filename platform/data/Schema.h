@@ -28,12 +28,23 @@ struct FieldDef
     int width = 0; // Character: 0 means no limit (cursor fields of unknown width)
     int decimals = 0;
     QString caption; // the field's caption among the database's field properties; often none
+    // Holds null as a value of its own (a column of an outer join that found nothing); other
+    // fields store the blank for null. Meant for cursor fields: never part of a key.
+    bool nullable = false;
 
     // The same field with a caption.
     FieldDef captioned(QString text) const
     {
         FieldDef f = *this;
         f.caption = std::move(text);
+        return f;
+    }
+
+    // The same field holding null.
+    FieldDef orNull() const
+    {
+        FieldDef f = *this;
+        f.nullable = true;
         return f;
     }
 

@@ -38,6 +38,11 @@ QString SqlDialect::connectOptions(int busyTimeoutMs)
     return QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(busyTimeoutMs);
 }
 
+QString SqlDialect::busyTimeoutSql(int ms)
+{
+    return QStringLiteral("PRAGMA busy_timeout = ") + QString::number(ms);
+}
+
 QString SqlDialect::recnoColumn()
 {
     return QStringLiteral("tt_recno");
@@ -121,6 +126,11 @@ QString SqlDialect::columnDefault(const FieldDef& field)
     }
 }
 
+QString SqlDialect::columnConstraint(const FieldDef& field)
+{
+    return field.nullable ? QString() : QStringLiteral(" NOT NULL DEFAULT ") + columnDefault(field);
+}
+
 QString SqlDialect::createTableSql(const QString& schema, const TableSchema& table)
 {
     QStringList columns;
@@ -128,8 +138,7 @@ QString SqlDialect::createTableSql(const QString& schema, const TableSchema& tab
     columns << quote(deletedColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     columns << quote(versionColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 1");
     for (const FieldDef& f : table.fields)
-        columns << quote(f.name) + u' ' + columnType(f) + QStringLiteral(" NOT NULL DEFAULT ") +
-                       columnDefault(f);
+        columns << quote(f.name) + u' ' + columnType(f) + columnConstraint(f);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + qualified(schema, storedTableName(table.name)) +
            QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
 }
@@ -182,7 +191,7 @@ QString SqlDialect::addColumnSql(const QString& schema, const QString& table, co
 {
     return QStringLiteral("ALTER TABLE ") + qualified(schema, storedTableName(table)) +
            QStringLiteral(" ADD COLUMN ") + quote(field.name) + u' ' + columnType(field) +
-           QStringLiteral(" NOT NULL DEFAULT ") + columnDefault(field);
+           columnConstraint(field);
 }
 
 QString SqlDialect::tableExistsSql(const QString& schema)

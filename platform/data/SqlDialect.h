@@ -25,6 +25,8 @@ public:
     static QString driverName();
     static QString sessionDatabaseName();
     static QString connectOptions(int busyTimeoutMs);
+    // How long a statement of the connection waits for a lock another one holds.
+    static QString busyTimeoutSql(int ms);
 
     static QString recnoColumn();
     static QString deletedColumn();
@@ -90,6 +92,8 @@ public:
 
     static QString columnType(const FieldDef& field);
     static QString columnDefault(const FieldDef& field);
+    // " NOT NULL DEFAULT <blank>", nothing for a nullable field.
+    static QString columnConstraint(const FieldDef& field);
 };
 
 } // namespace tt::data

@@ -525,12 +525,20 @@ std::vector<Value> WorkArea::pendingAppendedValues(QStringView name) const
     const int i = schema().fieldIndex(name);
     if (i < 0)
         return values;
+    for (qint64 r : pendingAppendedRecnos())
+        values.push_back(m_buffer.find(r)->current[size_t(i)]);
+    return values;
+}
+
+std::vector<qint64> WorkArea::pendingAppendedRecnos() const
+{
+    std::vector<qint64> recnos;
     for (qint64 r : m_buffer.appendedOrder()) {
         const PendingRow* p = m_buffer.find(r);
         if (p && !p->deleted && !(p->staged && p->staged->storedRecno > 0))
-            values.push_back(p->current[size_t(i)]);
+            recnos.push_back(r);
     }
-    return values;
+    return recnos;
 }
 
 bool WorkArea::isDeleted() const

@@ -99,6 +99,7 @@ public:
     // Hides the rows the filter refuses from every later move; an empty one shows all.
     void SetFilter(Predicate filter) { m_filter = std::move(filter); }
     bool hasFilter() const { return bool(m_filter); }
+    const Predicate& filter() const { return m_filter; }
     // Up to `count` rows that moves would visit, in the current order, without moving the
     // pointer: the row `recno` when it is shown, then those after it (forward) or before it,
     // nearest first. recno 0 starts at the first row (forward) or the last (backward).
@@ -151,6 +152,9 @@ public:
     FieldState fieldState(QStringView name) const;
     // The values of a field in the rows appended to the buffer and not yet written.
     std::vector<Value> pendingAppendedValues(QStringView name) const;
+    // The (negative) record numbers of those rows, in the order they were appended; Go()
+    // reaches each.
+    std::vector<qint64> pendingAppendedRecnos() const;
 
     // Layer plumbing: the stored table and the session's transaction notifications.
     TableStore& store() { return m_store; }

@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <optional>
 
 namespace tt::ftp {
@@ -190,12 +191,26 @@ std::optional<RemoteEntry> parseDosLine(QByteArrayView line, const Fields& f)
     return entryOf(line.sliced(f[next + 1].begin), isDirectory ? -1 : sizeOf(size), isDirectory);
 }
 
+bool isControlByte(char c)
+{
+    return uchar(c) < 0x20 || uchar(c) == 0x7f;
+}
+
+bool isFactNameByte(char c)
+{
+    return uchar(c) > 0x20 && uchar(c) < 0x7f;
+}
+
 // "type=file;size=512;modify=20260102093000; NAME.CR": the facts, each "name=value;", one
 // blank, the name. The folder itself and its parent (types cdir and pdir) name no entry.
+// Facts are text and their names plain ASCII: a line of random bytes passed for one now and
+// then.
 std::optional<RemoteEntry> parseMlsdLine(QByteArrayView line, bool* ownFolder)
 {
     const qsizetype space = line.indexOf(' ');
     if (space <= 0 || space + 1 >= line.size() || line[space - 1] != ';')
+        return std::nullopt;
+    if (std::any_of(line.begin(), line.begin() + space, isControlByte))
         return std::nullopt;
     QByteArrayView type;
     qint64 size = -1;
@@ -207,6 +222,8 @@ std::optional<RemoteEntry> parseMlsdLine(QByteArrayView line, bool* ownFolder)
         if (eq <= 0)
             return std::nullopt;
         const QByteArrayView key = fact.first(eq);
+        if (!std::all_of(key.begin(), key.end(), isFactNameByte))
+            return std::nullopt;
         const QByteArrayView value = fact.sliced(eq + 1);
         if (equalsIgnoringCase(key, "type"))
             type = value;

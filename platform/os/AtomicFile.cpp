@@ -49,9 +49,10 @@ struct AtomicFile::State
     UniqueFd fd;
     qint64 written = 0;
     bool committed = false;
+    bool ownerOnly = false;
 };
 
-Result<AtomicFile> AtomicFile::create(const QString& finalPath)
+Result<AtomicFile> AtomicFile::create(const QString& finalPath, FileAccess access)
 {
     const QFileInfo info(finalPath);
     auto state = std::make_unique<State>();
@@ -59,11 +60,13 @@ Result<AtomicFile> AtomicFile::create(const QString& finalPath)
     state->folder = info.absolutePath();
     if (info.fileName().isEmpty())
         return fail(QStringLiteral("No file name in %1").arg(finalPath));
+    state->ownerOnly = access == FileAccess::OwnerOnly;
+    const mode_t mode = state->ownerOnly ? 0600 : 0666;
 
     for (int attempt = 0; attempt < 16 && !state->fd; ++attempt) {
         const QString candidate = QDir(state->folder).filePath(temporaryNameFor(info.fileName()));
         state->fd = UniqueFd(
-            ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            ::open(nativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (state->fd) {
             state->temporary = candidate;
             // Held until it is committed or dropped, so that the clean-up after a crash
@@ -124,7 +127,7 @@ Status AtomicFile::commit(ExistingTarget existing)
         return fail(QStringLiteral("The file %1 is no longer open").arg(s.final));
     const QByteArray target = nativePath(s.final);
 
-    if (existing == ExistingTarget::Replace) {
+    if (existing == ExistingTarget::Replace && !s.ownerOnly) {
         struct stat st
         {};
         if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))

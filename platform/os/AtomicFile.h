@@ -12,17 +12,22 @@ namespace tt::os {
 
 // What a commit does when a file already has the final name.
 enum class ExistingTarget { Replace, Refuse };
+// Who may read the file: the usual permissions, or its owner alone (a file that holds
+// secrets, from its first byte on).
+enum class FileAccess { Usual, OwnerOnly };
 
 // A file written under a hidden temporary name (temporaryNameFor) in the folder of its
 // final name and renamed onto that name by commit(), after its bytes have reached the disk.
 // Until then no file carries the final name; dropped without a commit, it leaves nothing,
 // and while it is written it is held (HeldFile.h), so the clean-up of a crash's leftovers
 // leaves it alone.
-// A replaced file keeps its permission bits; a new one gets the usual ones (umask).
+// A replaced file keeps its permission bits; a new one gets the usual ones (umask). An
+// owner-only file is read and written by its owner alone, also when it replaces another.
 class AtomicFile
 {
 public:
-    [[nodiscard]] static Result<AtomicFile> create(const QString& finalPath);
+    [[nodiscard]] static Result<AtomicFile> create(const QString& finalPath,
+                                                   FileAccess access = FileAccess::Usual);
 
     AtomicFile(AtomicFile&&) noexcept;
     AtomicFile& operator=(AtomicFile&&) noexcept;

@@ -407,6 +407,20 @@ TEST_F(ClaimIntakeTest, SettlesThePrivateFilesACrashLeft)
     intake.MoveClaimFiles();
     EXPECT_EQ(names(claimsIn), QStringList{u".B.TXT.tt-intake-D"_s + d + u"N1"_s});
     EXPECT_TRUE(names(outBox()).isEmpty());
+
+    // Its number is the day's next (its row was taken back when the file grew): a new file
+    // of that name dropped meanwhile takes the number after it, never its private name.
+    const QString grown = u".B.TXT.tt-intake-D"_s + d + u"N2"_s;
+    put(claimsIn + grown, "grown");
+    const os::HeldFile grownBusy = os::HeldFile::open(QFile::encodeName(claimsIn + grown));
+    ASSERT_EQ(grownBusy.state(), os::HeldFile::State::Held);
+    put(claimsIn + QStringLiteral("B.TXT"), "the new one");
+    intake.MoveClaimFiles();
+    const QString claim3 = QStringLiteral("123456") + d + QStringLiteral("03_TXT.DEN");
+    EXPECT_EQ(names(outBox()), QStringList{claim3});
+    EXPECT_EQ(read(outBox() + claim3), "the new one");
+    EXPECT_EQ(names(claimsIn), (QStringList{u".B.TXT.tt-intake-D"_s + d + u"N1"_s, grown}));
+    EXPECT_EQ(read(claimsIn + grown), "grown");
 }
 
 } // namespace

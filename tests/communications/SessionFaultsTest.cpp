@@ -73,11 +73,19 @@ struct Fault
     QStringList storedOrder{}; // claims in the order they reached the server, when it matters
 };
 
-QByteArray randomBytes(int size)
+// Random listings come from a seed a failure names; TT_RANDOM_SEED=<seed> repeats that run.
+quint32 randomSeed()
+{
+    bool given = false;
+    const quint32 seed = qEnvironmentVariable("TT_RANDOM_SEED").toUInt(&given);
+    return given ? seed : QRandomGenerator::global()->generate();
+}
+
+QByteArray randomBytes(QRandomGenerator& random, int size)
 {
     QByteArray bytes(size, '\0');
     for (char& c : bytes)
-        c = char(QRandomGenerator::global()->bounded(256));
+        c = char(random.bounded(256));
     return bytes;
 }
 
@@ -90,6 +98,9 @@ TEST_P(SessionFaults, AFaultOfTheServerCostsNoClaimAndNoReportAndTheSummarySaysW
     const QString noReports = QStringLiteral("No Reports Found at this time!");
     const QStringList all{kClaim1, kClaim2, kClaim3};
     const QStringList waiting{kReportA, kReportB, kOtherPractice};
+    const quint32 seed = randomSeed();
+    SCOPED_TRACE(testing::Message() << "random seed " << seed);
+    QRandomGenerator random(seed);
     const Fault faults[] = {
         {.what = "connection dropped during one claim's upload",
          .flags = {QStringLiteral("--drop-stor-once"), QStringLiteral("%C1")},
@@ -112,7 +123,7 @@ TEST_P(SessionFaults, AFaultOfTheServerCostsNoClaimAndNoReportAndTheSummarySaysW
          .attempts = 3},
         {.what = "listing of random bytes",
          .flags = {QStringLiteral("--listing-body"), QStringLiteral("%BODY")},
-         .listingBody = randomBytes(4000),
+         .listingBody = randomBytes(random, 4000),
          .leftOnServer = waiting,
          .summaryHas = {cannotRead},
          .summaryLacks = {noReports},

@@ -1,7 +1,11 @@
 #include "tests/communications/SessionTestSupport.h"
 
 #include "communications/FtpSessionPrograms.h"
+#include "communications/StoredPassword.h"
+#include "platform/data/WorkArea.h"
 #include "platform/ui/MessageStyle.h"
+#include "programs/common/SettingsStore.h"
+#include "tests/support/ResultAsserts.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +22,18 @@ const SessionProgram kExpressLaneProgram{
 const SessionProgram kVidoraProgram{
     "cmftpsession2", "Vidora Divuvur Communications Alert!",
     [](const QString& claim) -> QString { return claim + QStringLiteral(".EF"); }};
+
+void pointRegistrationAt(data::WorkArea& chInfo, int chId, const FtpTestServer& server, const QString& folder)
+{
+    ASSERT_OK(
+        chInfo.Locate([chId](const data::RecordView& r) { return r.field(u"iChId").number() == chId; }));
+    auto password = comm::protectPassword(FtpTestServer::kPassword);
+    ASSERT_OK(password);
+    ASSERT_OK(chInfo.Replace({{QStringLiteral("cFTP_Site"), Value(server.host())},
+                              {QStringLiteral("cFTP_Reg_Folder"), Value(folder)},
+                              {QStringLiteral("cFTP_UserName"), Value(FtpTestServer::kUser)},
+                              {QStringLiteral("cFTP_Password"), Value(*password)}}));
+}
 
 int closedPort()
 {
@@ -64,6 +80,14 @@ bool GpgHome::gpg(QStringList arguments, QString* errors) const
     if (errors)
         *errors = r ? QString::fromUtf8(r->standardError) : r.error().message;
     return r && r->succeeded();
+}
+
+void useCiphers(const GpgHome& gpg, const QString& ivHex)
+{
+    const Value ini(QStringLiteral("TT"));
+    writeSetting(keys::GpgPath, Value(gpg.path()), ini);
+    writeSetting(keys::AesIv, Value(ivHex), ini);
+    writeSetting(keys::Pgp, Value(QStringLiteral("N")), ini);
 }
 
 QByteArray decryptEfWithOpenssl(const QString& efPath, const QString& passPhrase, const QString& ivHex)

@@ -7,6 +7,7 @@
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
 
 #include <QDir>
@@ -20,16 +21,9 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << '[' << l.join(QStringLiteral(" | ")).toStdString() << ']';
+namespace tt::data {
+class WorkArea;
 }
 
 namespace tt::test {
@@ -147,6 +141,11 @@ private:
     QString m_output;
 };
 
+// Points the ChInfo row of the clearinghouse at the server for a registration: its site, the
+// registration folder and the login, the password protected as the program stores it.
+void pointRegistrationAt(data::WorkArea& chInfo, int chId, const FtpTestServer& server,
+                         const QString& folder = QStringLiteral("/registration"));
+
 // A loopback port nothing listens on.
 int closedPort();
 
@@ -177,6 +176,7 @@ struct StatusRecord
     int opened = 0;
     int released = 0;
     bool cancelled = false;
+    int cancelsCleared = 0;
     std::function<bool(const QString& text)> cancelWhen; // looked at for each text set
 };
 
@@ -198,6 +198,11 @@ public:
     QString currentProcess() const override { return m_record.current.value(m_record.current.size() - 1); }
     QString lastMessage() const override { return m_record.last.value(m_record.last.size() - 1); }
     bool cancelRequested() const override { return m_record.cancelled; }
+    void clearCancelRequest() override
+    {
+        m_record.cancelled = false;
+        ++m_record.cancelsCleared;
+    }
     void discardKeystrokes() override {}
     void release() override { ++m_record.released; }
 
@@ -225,6 +230,20 @@ private:
     QTemporaryDir m_home;
     bool m_ready = false;
 };
+
+// A fixture whose suite shares one gpg home, s_gpg (making a key pair takes a while).
+template <class Fixture> class WithSuiteGpg : public Fixture
+{
+protected:
+    static void SetUpTestSuite() { s_gpg = std::make_unique<GpgHome>(); }
+    static void TearDownTestSuite() { s_gpg.reset(); }
+
+    static inline std::unique_ptr<GpgHome> s_gpg;
+};
+
+// The settings a session reads its ciphers with, in TT.INI: GPGPATH at the home, the AES
+// initialisation vector, and ENCRYPTION/PGP "N" (AES).
+void useCiphers(const GpgHome& gpg, const QString& ivHex);
 
 // Decrypts an ".EF" file with the openssl command line: AES-128-CBC, the key the MD5 of the
 // pass phrase, the installation's initialisation vector, hexadecimal cipher text, blank

@@ -23,24 +23,14 @@ QByteArray claimText(const QString& claim)
     return "ISA*00*" + claim.toLatin1() + "~\r\nCLM*1*100~\r\n";
 }
 
-class VidoraSession : public SessionFixture
+class VidoraSession : public WithSuiteGpg<SessionFixture>
 {
 protected:
-    static void SetUpTestSuite() { s_gpg = new GpgHome; }
-    static void TearDownTestSuite()
-    {
-        delete s_gpg;
-        s_gpg = nullptr;
-    }
-
     void SetUp() override
     {
         SessionFixture::SetUp();
         ASSERT_TRUE(s_gpg->ready());
-        const Value ini(QStringLiteral("TT"));
-        writeSetting(keys::GpgPath, Value(s_gpg->path()), ini);
-        writeSetting(keys::AesIv, Value(kIv), ini);
-        setting(keys::Pgp, QStringLiteral("N"));
+        useCiphers(*s_gpg, kIv);
     }
     static void setting(const keys::SettingKey& key, const QString& value)
     {
@@ -57,11 +47,7 @@ protected:
             a.toXRayFiles << outBoxFile(image, QByteArray(2000, 'x'));
         return a;
     }
-
-    static GpgHome* s_gpg;
 };
-
-GpgHome* VidoraSession::s_gpg = nullptr;
 
 } // namespace
 

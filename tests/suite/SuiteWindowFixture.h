@@ -10,7 +10,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ResultAsserts.h"
 #include "tests/support/ScriptedUi.h"
-#include "tests/support/UserKeys.h"
+#include "tests/support/KeyboardInput.h"
 
 #include <QApplication>
 #include <QTest>
@@ -57,7 +57,7 @@ protected:
 
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        pressWhereFocused(key, modifiers);
+        test::press(key, modifiers);
     }
 
     ProgramFolder folder;

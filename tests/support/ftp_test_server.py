@@ -5,13 +5,16 @@ Serves a folder to one user, with faults on request, until it is killed. Prints 
 once it listens, then one line per event: "LOGIN <user>", "STOR <path>" (path from the root,
 once the file is stored), "STALL <path>" (an upload it stopped reading or a download it
 stopped sending), "SILENT <command>" (a command it left unanswered), "RETR <name>",
-"DELE <path>", and "PASV", "EPSV", "PORT", "EPRT" for the way each data connection is made.
+"DELE <path>", "HOOK <path> <exit code>" (an --on-upload command that ran), and "PASV",
+"EPSV", "PORT", "EPRT" for the way each data connection is made.
 With --transfer-times, each stored upload also gives "TRANSFER <seconds> <path>": the time
 from the command that set up its data connection to the file being stored.
 """
 
 import argparse
 import os
+import shlex
+import subprocess
 import sys
 import time
 
@@ -60,10 +63,20 @@ def main():
                         help="take connections but never greet")
     parser.add_argument("--transfer-times", action="store_true",
                         help="say how long each stored upload took, from its data connection on")
+    parser.add_argument("--on-upload",
+                        help="a command run with the path of each completed upload, before the server "
+                             "answers again")
+    parser.add_argument("--on-upload-after-listings", type=int, default=0,
+                        help="run it only when this many folder listings have followed the upload")
     args = parser.parse_args()
     root = os.path.realpath(args.root)
     failed_once = set()
     broken_once = set()  # the first upload or download of a name that was broken off
+    waiting_uploads = []  # [path, listings still to come] for --on-upload-after-listings
+
+    def run_hook(path):
+        code = subprocess.call(shlex.split(args.on_upload) + [path])
+        event("HOOK %s %d" % (relative(path), code))
 
     def relative(path):
         return "/" + os.path.relpath(os.path.realpath(path), root).replace(os.sep, "/")
@@ -173,10 +186,22 @@ def main():
             if args.transfer_times and self.data_connection_asked is not None:
                 took = time.monotonic() - self.data_connection_asked
                 event("TRANSFER %.3f %s" % (took, relative(file)))
+            if args.on_upload:
+                if args.on_upload_after_listings > 0:
+                    waiting_uploads.append([file, args.on_upload_after_listings])
+                else:
+                    run_hook(file)
 
         def data_connection(self, kind):
             self.data_connection_asked = time.monotonic()
             event(kind)
+
+        def count_listing(self):
+            for waiting in list(waiting_uploads):
+                waiting[1] -= 1
+                if waiting[1] <= 0:
+                    waiting_uploads.remove(waiting)
+                    run_hook(waiting[0])
 
         def listing_fault(self):
             """Answers a listing with the fault asked for; False when none was."""
@@ -190,11 +215,13 @@ def main():
             return False
 
         def ftp_LIST(self, path):
+            self.count_listing()
             if not self.listing_fault():
                 return super().ftp_LIST(path)
             return None
 
         def ftp_MLSD(self, path):
+            self.count_listing()
             if not self.listing_fault():
                 return super().ftp_MLSD(path)
             return None

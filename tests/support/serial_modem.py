@@ -169,7 +169,25 @@ class Modem:
             self.pending_up = b""
         return True
 
+    def drain_far(self):
+        # A far side that exits right after its last word (rb's final ACK) can do so between
+        # our select and the exit check: what it wrote is still waiting and must reach the line.
+        for fd in (self.far_fd, self.far_in):
+            os.set_blocking(fd, False)
+            while True:
+                try:
+                    data = os.read(fd, 4096)
+                except (BlockingIOError, OSError):
+                    break
+                if not data:
+                    break
+                data, dropped = self.faults("down", data)
+                os.write(self.line, data)
+                if dropped:
+                    self.drop()
+
     def far_ended(self):
+        self.drain_far()
         os.close(self.far_fd)
         os.close(self.far_in)
         self.far_fd = None

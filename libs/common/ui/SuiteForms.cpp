@@ -34,7 +34,10 @@ void pastePredefinedText(base_form& window, qint64 recno, const QString& control
                                   QStringLiteral("Alias %1 is not found").arg(kPreDefText));
         if (auto s = texts->Go(recno); !s)
             return s;
-        KeyboardBuffer::postText(predefinedTextFor(texts->Field(QStringLiteral("Text")).text(), controlType));
+        // Into the window the menu belongs to: it may not be active again yet when the text
+        // arrives, right after the menu has closed.
+        KeyboardBuffer::postText(predefinedTextFor(texts->Field(QStringLiteral("Text")).text(), controlType),
+                                 &window);
         return {};
     });
 }

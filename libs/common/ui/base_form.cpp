@@ -51,6 +51,9 @@ base_form::base_form(QWidget* parent)
 base_form::~base_form()
 {
     ui::removeOpenWindow(this);
+    // Hidden while its own data session is still open: a grid with an open cell editor reads
+    // its work area as it hides, which QWidget's destructor would do after the session went.
+    hide();
 }
 
 base_form* base_form::formOf(const QObject* object)

@@ -165,7 +165,10 @@ bool de_form::SaveData()
 
     const DataEntry::SaveResult saved =
         DataEntry::save(session, ilForceUpdate, icPrimaryTable, EditMode::isAdding(icMode()), iaTables,
-                        [](data::WorkArea& area) { gcTableBeingUpdated = area.alias(); });
+                        [this](data::WorkArea& area) {
+                            gcTableBeingUpdated = area.alias();
+                            beforeTableUpdate(area);
+                        });
     if (!saved.ok) {
         icFailedAliasName = saved.failedAlias.toUpper();
         showStop(QStringLiteral("Sorry, ") + icFailedAliasName +

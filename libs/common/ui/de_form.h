@@ -64,6 +64,9 @@ public:
     bool hasPendingChanges() const;
 
 protected:
+    // Inside the save's transaction, just before a buffered table is written; a window that
+    // must make good the keys of its new rows does it here.
+    virtual void beforeTableUpdate(data::WorkArea& area) { (void)area; }
     void Destroy() override;
     bool AllowClose() override;
     void modeChanged() override;

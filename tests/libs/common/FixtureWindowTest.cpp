@@ -8,12 +8,15 @@
 #include "tests/libs/common/ClinicFixture.h"
 #include "tests/libs/common/Printers.h"
 #include "tests/libs/common/fixture/TestCityLookup.h"
-#include "tests/support/UserKeys.h"
+#include "tests/support/KeyboardInput.h"
 
 #include <QTimer>
 
 using namespace tt;
 using namespace tt::fw;
+using tt::test::focusName;
+using tt::test::press;
+using tt::test::type;
 
 namespace {
 
@@ -37,23 +40,6 @@ protected:
         ClinicFixture::TearDown();
     }
 
-    // Keys go where the focus is, as the user's would.
-    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        test::pressWhereFocused(key, modifiers);
-    }
-    static void type(const QString& text)
-    {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus);
-        QTest::keyClicks(focus, text);
-        QApplication::processEvents();
-    }
-    static QString focusName()
-    {
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
-    }
     // The providers as stored, read afresh: "first last city state zip phone".
     QStringList stored()
     {

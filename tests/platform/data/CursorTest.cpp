@@ -3,6 +3,7 @@
 #include "DataFixture.h"
 
 #include "platform/data/DataError.h"
+#include "platform/data/RowScan.h"
 
 namespace tt::data::test {
 namespace {
@@ -47,6 +48,76 @@ TEST_F(CursorTest, AQueryWithBoundValuesMakesATypedNavigableCursor)
     // A cursor takes changes like a table.
     ASSERT_OK(cursor->Replace(QStringLiteral("cName"), Value("Robert    ")));
     EXPECT_EQ(cursor->Field(QStringLiteral("cName")).text(), QStringLiteral("Robert"));
+}
+
+TEST_F(CursorTest, ANullableFieldKeepsTheNullOfAnOuterJoin)
+{
+    // People 1 has a pet, 2 has none: the outer join's column is null for 2, and only the
+    // nullable field keeps that apart from an empty name.
+    auto pets = SelectIntoCursor(*m_session, QStringLiteral("SELECT 1 AS iOwner, 'Rex' AS cPet"), {},
+                                 QStringLiteral("C_PETS"));
+    ASSERT_OK(pets);
+    const QString sql =
+        QStringLiteral("SELECT p.iId, c.cPet AS cPet, c.cPet AS cBlank FROM People p "
+                       "LEFT JOIN C_PETS c ON c.iOwner = p.iId WHERE p.iId <= 2 ORDER BY p.iId");
+    auto joined = SelectIntoCursor(*m_session, sql, {}, QStringLiteral("C_JOINED"),
+                                   {FieldDef::character(QStringLiteral("cPet"), 10).orNull()});
+    ASSERT_OK(joined);
+    WorkArea* c = *joined;
+    EXPECT_EQ(c->Field(QStringLiteral("cPet")), Value("Rex"));
+    ASSERT_OK(c->Skip());
+    EXPECT_TRUE(c->Field(QStringLiteral("cPet")).isNull());
+    EXPECT_EQ(c->Field(QStringLiteral("cBlank")), Value(""));
+    ASSERT_OK(c->Replace(QStringLiteral("cPet"), Value("Tom")));
+    ASSERT_OK(c->Replace(QStringLiteral("cPet"), Value()));
+    EXPECT_TRUE(c->Field(QStringLiteral("cPet")).isNull());
+
+    // Made from values, whole or not at all.
+    const std::vector<FieldDef> fields{FieldDef::integer(QStringLiteral("iKey")),
+                                       FieldDef::character(QStringLiteral("cId"), 0).orNull()};
+    auto made = CreateCursor(*m_session, QStringLiteral("C_MADE"), fields,
+                             {{Value(1), Value("A1")}, {Value(2), Value()}});
+    ASSERT_OK(made);
+    ASSERT_OK((*made)->GoBottom());
+    EXPECT_EQ((*made)->Field(QStringLiteral("iKey")), Value(2));
+    EXPECT_TRUE((*made)->Field(QStringLiteral("cId")).isNull());
+    auto wrong = CreateCursor(*m_session, QStringLiteral("C_WRONG"), fields, {{Value("x"), Value()}});
+    ASSERT_FALSE(wrong);
+    EXPECT_EQ(m_session->workArea(u"C_WRONG"), nullptr);
+    // A key on a field that holds null is refused.
+    TableSchema keyed{
+        QStringLiteral("C_KEYED"), fields, {IndexTag::on(QStringLiteral("ID"), QStringLiteral("cId"))}};
+    EXPECT_FALSE(keyed.validate());
+}
+
+TEST_F(CursorTest, EveryRowIsVisitedPageByPageWithoutMovingThePointer)
+{
+    auto made =
+        CreateCursor(*m_session, QStringLiteral("C_ROWS"), {FieldDef::integer(QStringLiteral("iKey"))},
+                     {{Value(1)}, {Value(2)}, {Value(3)}, {Value(4)}, {Value(5)}});
+    ASSERT_OK(made);
+    WorkArea& c = **made;
+    ASSERT_OK(c.SetBuffering(BufferMode::Table));
+    ASSERT_OK(c.AppendBlank());
+    ASSERT_OK(c.Replace(QStringLiteral("iKey"), Value(6)));
+    c.SetFilter([](const RecordView& r) { return r.field(u"iKey").number() != 3; });
+    ASSERT_OK(c.Go(2));
+    for (qint64 pageSize : {1, 2, 5, 100}) {
+        QList<int> keys;
+        ASSERT_OK(forEachRow(
+            c,
+            [&](const RowSnapshot& row) {
+                keys << int(row.values[0].number());
+                return true;
+            },
+            pageSize));
+        EXPECT_EQ(keys, (QList<int>{1, 2, 4, 5, 6})) << "pages of " << pageSize;
+    }
+    int seen = 0;
+    ASSERT_OK(forEachRow(
+        c, [&](const RowSnapshot&) { return ++seen < 2; }, 1));
+    EXPECT_EQ(seen, 2) << "false stops";
+    EXPECT_EQ(c.RecNo(), 2);
 }
 
 TEST_F(CursorTest, MakingACursorAgainReplacesItInTheSameWorkArea)

@@ -89,6 +89,35 @@ TEST_F(KeysTest, TheNextValueCountsOnlyTheRowsMatchingTheCondition)
     EXPECT_EQ(batches->RecCount().value_or(-1), rows);
 }
 
+TEST_F(KeysTest, AKeyNeverGivenAgainCountsTheMarkedRowsToo)
+{
+    auto s = openSession();
+    ASSERT_TRUE(s);
+    WorkArea* pets = use(*s, QStringLiteral("Pets"));
+    ASSERT_TRUE(pets);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_OK(insertWithNextKey(*pets, QStringLiteral("iPetId")));
+    ASSERT_OK(pets->Delete()); // the largest key, 3
+    EXPECT_EQ(nextKey(*pets, QStringLiteral("iPetId")).value_or(-1), 3);
+    EXPECT_EQ(nextKey(*pets, QStringLiteral("iPetId"), PendingRows::Ignore, DeletedRows::Count).value_or(-1),
+              4);
+
+    // The appended rows in the buffer, reached by their numbers.
+    ASSERT_OK(pets->SetBuffering(BufferMode::Table));
+    for (int key : {7, 9}) {
+        ASSERT_OK(pets->AppendBlank());
+        ASSERT_OK(pets->Replace(QStringLiteral("iPetId"), Value(key)));
+    }
+    EXPECT_EQ(nextKey(*pets, QStringLiteral("iPetId"), PendingRows::Count, DeletedRows::Count).value_or(-1),
+              10);
+    const std::vector<qint64> appended = pets->pendingAppendedRecnos();
+    ASSERT_EQ(appended.size(), 2u);
+    ASSERT_OK(pets->Go(appended[0]));
+    EXPECT_EQ(pets->Field(QStringLiteral("iPetId")), Value(7));
+    ASSERT_OK(pets->Delete());
+    EXPECT_EQ(pets->pendingAppendedRecnos(), std::vector<qint64>{appended[1]});
+}
+
 // Two workstations take keys at the same moment: each in its own thread and connection.
 TEST_F(KeysTest, KeysTakenByTwoSessionsAtOnceAreNeverTheSame)
 {

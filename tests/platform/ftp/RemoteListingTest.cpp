@@ -93,6 +93,8 @@ TEST(RemoteListing, CountsTheLinesItCannotRead)
         {"noblank\r\n", ListingFormat::Mlsd, 0, 1},
         {"2026-01-02 09:30 17 1234A.CR\r\nsize=1 x.CR\r\ntype=file;;size=1; y.CR\r\n", ListingFormat::Mlsd, 0,
          3},
+        {"\xc0\x1e\x94=\x8d\x3f; \xfe\x8b*\r\ntype=file;size=1\x01; x.CR\r\n\xd2\xa7=\xee; y.CR\r\n",
+         ListingFormat::Mlsd, 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

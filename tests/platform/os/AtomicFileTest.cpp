@@ -47,6 +47,22 @@ TEST(AtomicFile, NothingCarriesTheFinalNameBeforeTheCommit)
     EXPECT_EQ(folderContent(dir.path()), QStringList{u"TT.INI"_s});
 }
 
+TEST(AtomicFile, AnOwnerOnlyFileIsNeverReadableByOthers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"REQUEST.ERQ"_s);
+    ASSERT_TRUE(tt::os::writeFileAtomically(path, "old"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    auto file = tt::os::AtomicFile::create(path, tt::os::FileAccess::OwnerOnly);
+    ASSERT_TRUE(file.has_value());
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(QFile::permissions(file->temporaryPath()) & 0x7077, ownerOnly) << "from its first byte on";
+    ASSERT_TRUE(file->write("secret"));
+    ASSERT_TRUE(file->commit(tt::os::ExistingTarget::Replace));
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, ownerOnly) << "not the permissions of the file replaced";
+}
+
 TEST(FileLock, ASecondHolderWaitsUntilTheFirstLetsGo)
 {
     QTemporaryDir dir;
