@@ -11,6 +11,7 @@
 #include "platform/os/FolderListing.h"
 #include "platform/ui/UserInterface.h"
 #include "programs/common/Globals.h"
+#include "programs/common/SettingsKeys.h"
 #include "programs/common/SettingsStore.h"
 
 #include <QDir>
@@ -100,6 +101,11 @@ ButtonStates MainWindowState::SetButtons(int activePage) const
 Value MainWindowState::iniName()
 {
     return Value(folders().gcIniFileName);
+}
+
+std::vector<SettingRead> MainWindowState::startSettings()
+{
+    return {SettingRead::listed(keys::LastChSelected), SettingRead::listed(keys::AllowXrayTransfer)};
 }
 
 QString MainWindowState::siteInfoRefusal() const

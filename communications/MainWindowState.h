@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Value.h"
+#include "programs/common/SettingsStore.h"
 
 #include <QList>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace tt::comm {
 
@@ -101,6 +103,9 @@ public:
 
     // The application INI's name as the settings store takes it.
     static Value iniName();
+    // The settings the window reads as it opens, with their listed defaults; the start-up
+    // seeds them with the rest, so that a first start writes the INI once.
+    static std::vector<SettingRead> startSettings();
 
     // The site's name for the header, without surrounding blanks.
     QString siteName() const;

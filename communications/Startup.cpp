@@ -1,6 +1,7 @@
 #include "communications/Startup.h"
 
 #include "communications/CrashLeftovers.h"
+#include "communications/MainWindowState.h"
 #include "communications/TransporterDatabase.h"
 #include "platform/core/Text.h"
 #include "platform/data/DataSession.h"
@@ -149,7 +150,7 @@ Status startTransporter(const QString& programFolder, const QStringList& paramet
         return fail(text);
     }
 
-    SeedSettings();
+    SeedSettings(MainWindowState::startSettings());
 
     QString what;
     if (auto site = updateSiteRow(line, what); !site) {

@@ -45,7 +45,7 @@ private:
 // The start-up of the transporter for a program folder, before any window opens:
 //  - publishes the folder globals of that folder (gcIniFileName "TT") and makes it the
 //    current folder;
-//  - seeds the settings files (SeedSettings);
+//  - seeds the settings files (SeedSettings, with the main window's start settings);
 //  - opens SiteInfo in a data session of its own (the database is created on first start)
 //    and, in its first row, stores the command line's customer id and claim path when
 //    given, else DEFAULTS/CUSTOMERID and DEFAULTS/EXTERNAL_CLAIM_PATH of the application INI

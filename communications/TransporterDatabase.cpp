@@ -86,12 +86,13 @@ Status buildDatabase(const QString& path)
     auto session = data::DataSession::create();
     if (!session)
         return tl::unexpected(session.error());
-    auto db = (*session)->openDatabase(path, transporterSchema());
+    // Under its temporary name the file is built in place, without a sync per commit; it is
+    // synced once it is full.
+    data::OpenOptions options;
+    options.missing = data::MissingFile::CreatePrivate;
+    auto db = (*session)->openDatabase(path, transporterSchema(), options);
     if (!db)
         return tl::unexpected(db.error());
-    // Under its temporary name the file needs no sync per commit; it is synced once it is full.
-    if (auto s = (*session)->setSyncOnCommit(**db, false); !s)
-        return s;
     if (auto s = fillInstalledRows(**session, **db); !s)
         return s;
     if (auto s = (*session)->closeDatabase(*db); !s)

@@ -28,6 +28,19 @@ class MenuManager
 {
 public:
     virtual ~MenuManager() = default;
+    // The main menu bar for whoever is logged in now; false when the menu rows are wrong.
+    virtual bool BuildSystemMenu() { return true; }
+    // A console's one-pad menu, counted by console.
+    virtual void OpenMenu(const QString& cMenuId, int nConsoleId)
+    {
+        (void)cMenuId;
+        (void)nConsoleId;
+    }
+    virtual void CloseMenu(const QString& cMenuId, int nConsoleId)
+    {
+        (void)cMenuId;
+        (void)nConsoleId;
+    }
 };
 
 // The run mode the runtime reports: 0 when the program runs as built (run time), 1 or 2
@@ -123,6 +136,11 @@ public:
     void ClearEvents();
     void KillApp() override;
     QString GetAppInfo(const QString& tcConfigKey);
+    // The same for the lower layers, which hold the application object as const.
+    QString GetAppInfo(const QString& tcConfigKey) const override
+    {
+        return const_cast<base_app*>(this)->GetAppInfo(tcConfigKey);
+    }
     bool SetupUser();
     virtual void DisplaySplash(const QString& lcSplash, bool llShow,
                                const std::optional<QString>& lcMessage = {});

@@ -79,10 +79,7 @@ data::WorkArea* base_system_mgr::qlsApps()
         return nullptr;
     data::WorkArea* apps = nullptr;
     (void)runStep(QStringLiteral("OpenData"), [&]() -> Status {
-        auto db =
-            (*session)->openDatabase(path, securitySchema(),
-                                     data::OpenOptions{data::ContainerKind::Database,
-                                                       data::OpenAccess::Shared, data::MissingFile::Never});
+        auto db = openSecurityDatabase(**session, m_owner.icDefaultDataDir());
         // A database without the table counts as no table: nothing to say.
         if (!db && db.error().number == data::kFileNotFound)
             return {};

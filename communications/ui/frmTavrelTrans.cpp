@@ -315,10 +315,9 @@ bool frmTavrelTrans::Init(std::optional<int> consoleId)
     m_state.takeVersion(m_version);
 
     const Value ini = MainWindowState::iniName();
-    // Defaults missing from the file are written back in one write of it.
-    const SettingRead startSettings[] = {SettingRead::listed(keys::LastChSelected),
-                                         SettingRead::listed(keys::AllowXrayTransfer)};
-    readSettingsTogether(startSettings, ini);
+    // Defaults missing from the file are written back in one write of it (none after the
+    // start-up, which seeds them).
+    readSettingsTogether(MainWindowState::startSettings(), ini);
     const QString lastSelected = readSetting(keys::LastChSelected, ini);
     m_allowXRayTransfer = readSetting(keys::AllowXrayTransfer, ini);
 

@@ -13,13 +13,29 @@ FormRegistration registerForm(QObject* window, std::optional<int> consoleId)
     if (!forms)
         return r;
     r.inFormId = forms->RegisterForm(window);
-    if (r.inConsoleId > 0) {
+    return r;
+}
+
+void acceptRegisteredForm(QObject* window, const FormRegistration& registration)
+{
+    ApplicationObject* app = goApp();
+    FormsManager* forms = app ? app->oFormsMgr() : nullptr;
+    if (!forms || registration.inFormId == 0)
+        return;
+    forms->acceptForm(window, registration.inFormId);
+    if (registration.inConsoleId > 0) {
         if (ConsoleManager* consoles = app->oConsoleMgr()) {
-            if (ConsoleObject* console = consoles->ReturnConsole(r.inConsoleId))
+            if (ConsoleObject* console = consoles->ReturnConsole(registration.inConsoleId))
                 console->CountMeIn();
         }
     }
-    return r;
+}
+
+void refuseRegisteredForm(const FormRegistration& registration)
+{
+    ApplicationObject* app = goApp();
+    if (FormsManager* forms = app ? app->oFormsMgr() : nullptr; forms && registration.inFormId != 0)
+        forms->refuseForm(registration.inFormId);
 }
 
 void closeRegisteredForm(int inFormId)

@@ -17,9 +17,13 @@ struct FormRegistration
 };
 
 // The root window's initialisation: keeps the console id (9999 without one); with an
-// application object that has a forms manager, registers the window and, for a console id
-// above 0, counts it into that open console when there is one.
+// application object that has a forms manager, takes the window's form id.
 FormRegistration registerForm(QObject* window, std::optional<int> consoleId);
+// Once the window's initialisation accepted it: the forms manager keeps it and, for a console
+// id above 0, it counts into that open console when there is one. A window refused after it
+// took its form id is handed back instead.
+void acceptRegisteredForm(QObject* window, const FormRegistration& registration);
+void refuseRegisteredForm(const FormRegistration& registration);
 
 // The root window's query-unload step: with an application object, asks its forms manager to
 // close the window's form id (0, never registered, matches none).

@@ -42,6 +42,10 @@ Status makeTable(DataSession& session, const TableSchema& schema)
         if (auto s = session.exec(sql, {}, what); !s)
             return s;
     }
+    for (const IndexTag& tag : schema.tags) {
+        if (auto s = session.exec(SqlDialect::createIndexSql(temp, schema, tag), {}, what); !s)
+            return s;
+    }
     return {};
 }
 
@@ -196,17 +200,14 @@ Status runQuery(DataSession& session, const QString& sql, const std::vector<Valu
 
 } // namespace
 
-Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields)
-{
-    return CreateCursor(session, name, fields, {});
-}
+namespace {
 
-Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
-                               const std::vector<std::vector<Value>>& rows)
+Result<WorkArea*> makeCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
+                             const std::vector<IndexTag>& tags, const std::vector<std::vector<Value>>& rows)
 {
     if (auto s = checkName(session, name); !s)
         return tl::unexpected(s.error());
-    TableSchema schema{name, fields, {}};
+    TableSchema schema{name, fields, tags};
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
     Rows stored;
@@ -229,6 +230,20 @@ Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const 
     if (auto s = fill(session, schema, stored); !s)
         return tl::unexpected(s.error());
     return session.adoptCursor(schema);
+}
+
+} // namespace
+
+Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
+                               const std::vector<IndexTag>& tags)
+{
+    return makeCursor(session, name, fields, tags, {});
+}
+
+Result<WorkArea*> CreateCursor(DataSession& session, const QString& name, const std::vector<FieldDef>& fields,
+                               const std::vector<std::vector<Value>>& rows)
+{
+    return makeCursor(session, name, fields, {}, rows);
 }
 
 Result<WorkArea*> SelectIntoCursor(DataSession& session, const QString& sql, const std::vector<Value>& values,

@@ -18,9 +18,10 @@ class WorkArea;
 // area) when a cursor of that name is made again, gone when closed or when the session ends.
 // Neither is made inside a transaction.
 
-// An empty cursor with these fields.
+// An empty cursor with these fields and index tags.
 [[nodiscard]] Result<WorkArea*> CreateCursor(DataSession& session, const QString& name,
-                                             const std::vector<FieldDef>& fields);
+                                             const std::vector<FieldDef>& fields,
+                                             const std::vector<IndexTag>& tags = {});
 
 // A cursor with these fields holding these rows (each row's values in field order), written
 // in one step; a value of the wrong kind for its field fails it and leaves no cursor.

@@ -141,7 +141,7 @@ Result<Database*> DataSession::openDatabase(const QString& path, const DatabaseS
 }
 
 Result<Database*> DataSession::openDatabase(const QString& path, const DatabaseSchema& schema,
-                                            const OpenOptions& options)
+                                            const OpenOptions& options, const QStringList& addedWhenMissing)
 {
     if (Database* open = databaseAt(path))
         return open;
@@ -149,7 +149,8 @@ Result<Database*> DataSession::openDatabase(const QString& path, const DatabaseS
         return dataFail(kTransactionState,
                         QStringLiteral("A database cannot be opened inside a transaction"));
     auto db = Database::open(*this, path, schema, freeSchemaName(schema.name),
-                             options.kind == ContainerKind::FreeTable, options.access, options.missing);
+                             options.kind == ContainerKind::FreeTable, options.access, options.missing,
+                             addedWhenMissing);
     if (!db)
         return tl::unexpected(db.error());
     m_databases.push_back(std::move(*db));

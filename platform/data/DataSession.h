@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <map>
@@ -33,8 +34,10 @@ enum class OpenAccess { Shared, Exclusive };
 // What an open does when the file is not there. Create: makes it from the schema. Refuse:
 // fails with kFileNotFound; an existing file still gains the tables and fields it lacks.
 // Never: nothing is made; a missing file, or a table of the schema the file lacks, fails
-// with kFileNotFound (fields a table lacks are still added).
-enum class MissingFile { Create, Refuse, Never };
+// with kFileNotFound (fields a table lacks are still added). CreatePrivate: builds it in
+// place as a private file, one under a name nobody else opens, which the caller syncs and
+// puts into place itself; it is built without syncs and without a lock file.
+enum class MissingFile { Create, Refuse, Never, CreatePrivate };
 
 struct OpenOptions
 {
@@ -80,8 +83,11 @@ public:
     // the same file again returns the database already open. Not inside a transaction.
     [[nodiscard]] Result<Database*> openDatabase(const QString& path, const DatabaseSchema& schema,
                                                  ContainerKind kind = ContainerKind::Database);
+    // addedWhenMissing: tables of the schema that Never still adds to an existing file that
+    // lacks them (a table of our own beside tables another program keeps).
     [[nodiscard]] Result<Database*> openDatabase(const QString& path, const DatabaseSchema& schema,
-                                                 const OpenOptions& options);
+                                                 const OpenOptions& options,
+                                                 const QStringList& addedWhenMissing = {});
     // Whether commits to the database's file wait until it is on the disk (as they do when
     // it opens). Off only for a file built under a temporary name, which its builder syncs
     // once (os::syncFile) before it takes its final name: a crash meanwhile leaves only a

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,6 +35,16 @@ Status attach(DataSession& session, const QString& path, const QString& name)
     return {};
 }
 
+// A file nobody else opens until it is complete is built without a sync per commit (its
+// builder syncs it once) and with its journal in memory (a failed build is thrown away).
+Status prepareForBuilding(DataSession& session, const QString& name, const QString& path)
+{
+    const QString what = QStringLiteral("Cannot create %1").arg(path);
+    if (auto s = session.exec(SqlDialect::synchronousSql(name, false), {}, what); !s)
+        return s;
+    return session.exec(SqlDialect::memoryJournalSql(name), {}, what);
+}
+
 // A new file is built under a temporary name and renamed into place only when complete;
 // when another session created the file meanwhile, its file is kept and ours dropped. The
 // file gets the permissions the umask gives, as any other file of the program folder, so
@@ -50,9 +61,8 @@ Status createFile(DataSession& session, const QString& path, const DatabaseSchem
     const QString building = QStringLiteral("tt_building");
     if (auto s = attach(session, temp->temporaryPath(), building); !s)
         return s;
-    // Built without a sync per commit: the commit below syncs it once before it takes its name.
-    Status built = session.exec(SqlDialect::synchronousSql(building, false), {},
-                                QStringLiteral("Cannot create %1").arg(path));
+    // The commit below syncs it once before it takes its name.
+    Status built = prepareForBuilding(session, building, path);
     if (built)
         built = applySchema(session, building, schema.tables);
     const Status detached =
@@ -89,13 +99,75 @@ Result<std::optional<os::RangeLockFile>> takeAccessLock(const QString& path, Ope
     return std::optional<os::RangeLockFile>(std::move(*file));
 }
 
-QByteArray schemaCounterOf(const QString& path)
+QByteArray headerOf(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray header = f.read(SqlDialect::kHeaderSize);
-    return SqlDialect::schemaCounter(header);
+    return f.read(SqlDialect::kHeaderSize);
+}
+
+QByteArray schemaCounterOf(const QString& path)
+{
+    return SqlDialect::schemaCounter(headerOf(path));
+}
+
+// What the look at a file's tables goes by: the schema's tables, fields and index tags.
+QString fingerprintOf(const std::vector<TableSchema>& tables)
+{
+    QString print;
+    for (const TableSchema& t : tables) {
+        print += t.name + u'(';
+        for (const FieldDef& f : t.fields)
+            print += f.name + u':' + QString::number(int(f.type)) + u':' + QString::number(f.width) + u',';
+        for (const IndexTag& tag : t.tags)
+            print += u'#' + tag.name;
+        print += u')';
+    }
+    return print;
+}
+
+// The files this process found holding a schema, with their headers at that time: a file
+// whose header has not changed since saw no write (every transaction moves its change
+// counter), so its tables need not be looked at again.
+class VerifiedSchemas
+{
+public:
+    bool holds(const QString& path, const QByteArray& header, const QString& print)
+    {
+        const QMutexLocker locked(&m_mutex);
+        const auto it = m_files.constFind(path);
+        return header.size() == SqlDialect::kHeaderSize && it != m_files.cend() && it->first == header &&
+               it->second == print;
+    }
+    void insert(const QString& path, const QByteArray& header, const QString& print)
+    {
+        const QMutexLocker locked(&m_mutex);
+        if (header.size() == SqlDialect::kHeaderSize)
+            m_files.insert(path, {header, print});
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, std::pair<QByteArray, QString>> m_files;
+};
+
+VerifiedSchemas& verifiedSchemas()
+{
+    static VerifiedSchemas verified;
+    return verified;
+}
+
+Status ensureSchema(DataSession& session, const QString& path, const QString& name,
+                    const std::vector<TableSchema>& tables)
+{
+    const QString print = fingerprintOf(tables);
+    if (verifiedSchemas().holds(path, headerOf(path), print))
+        return {};
+    if (auto s = applySchema(session, name, tables); !s)
+        return s;
+    verifiedSchemas().insert(path, headerOf(path), print);
+    return {};
 }
 
 Result<QSet<QString>> tablesIn(const QString& path)
@@ -158,24 +230,37 @@ Database::Database(DataSession& session, QString name, QString path, DatabaseSch
 
 Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QString& path,
                                                  const DatabaseSchema& schema, const QString& name,
-                                                 bool freeTable, OpenAccess access, MissingFile missing)
+                                                 bool freeTable, OpenAccess access, MissingFile missing,
+                                                 const QStringList& addedWhenMissing)
 {
     if (auto s = schema.validate(); !s)
         return tl::unexpected(s.error());
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!QFileInfo::exists(absolute)) {
+    const bool buildPrivate = missing == MissingFile::CreatePrivate && !QFileInfo::exists(absolute);
+    if (buildPrivate) {
+        if (!QFileInfo(absolute).dir().exists())
+            return dataFail(kFileNotFound, QStringLiteral("The folder of %1 does not exist").arg(path));
+        // Made here, empty, so that it gets the permissions the umask gives (see createFile).
+        QFile empty(absolute);
+        if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return dataFail(kFileAccessDenied,
+                            QStringLiteral("Cannot create %1: %2").arg(path, empty.errorString()));
+    } else if (!QFileInfo::exists(absolute)) {
         if (missing != MissingFile::Create)
             return dataFail(kFileNotFound, QStringLiteral("File %1 does not exist").arg(path));
         if (auto s = createFile(session, absolute, schema); !s)
             return tl::unexpected(s.error());
     }
-    auto lock = takeAccessLock(absolute, access);
+    auto lock = buildPrivate ? Result<std::optional<os::RangeLockFile>>() : takeAccessLock(absolute, access);
     if (!lock)
         return tl::unexpected(lock.error());
     if (auto s = attach(session, absolute, name); !s)
         return tl::unexpected(s.error());
     if (missing == MissingFile::Never) {
         auto lacking = missingTables(session, name, schema.tables);
+        if (lacking)
+            lacking->removeIf(
+                [&](const QString& t) { return addedWhenMissing.contains(t, Qt::CaseInsensitive); });
         if (!lacking || !lacking->isEmpty()) {
             (void)session.exec(SqlDialect::detachSql(name), {}, QString());
             if (!lacking)
@@ -184,7 +269,13 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
                             QStringLiteral("Table %1 does not exist in %2").arg(lacking->first(), path));
         }
     }
-    if (auto s = applySchema(session, name, schema.tables); !s) {
+    if (buildPrivate) {
+        if (auto s = prepareForBuilding(session, name, absolute); !s) {
+            (void)session.exec(SqlDialect::detachSql(name), {}, QString());
+            return tl::unexpected(s.error());
+        }
+    }
+    if (auto s = ensureSchema(session, absolute, name, schema.tables); !s) {
         (void)session.exec(SqlDialect::detachSql(name), {}, QString());
         return tl::unexpected(s.error());
     }

@@ -46,7 +46,8 @@ private:
     // first when it is missing and that is allowed.
     static Result<std::unique_ptr<Database>> open(DataSession& session, const QString& path,
                                                   const DatabaseSchema& schema, const QString& name,
-                                                  bool freeTable, OpenAccess access, MissingFile missing);
+                                                  bool freeTable, OpenAccess access, MissingFile missing,
+                                                  const QStringList& addedWhenMissing = {});
 
     DataSession& m_session;
     QString m_name;

@@ -220,6 +220,11 @@ QString SqlDialect::journalModeSql(const QString& schema)
     return QStringLiteral("PRAGMA ") + quote(schema) + QStringLiteral(".journal_mode = DELETE");
 }
 
+QString SqlDialect::memoryJournalSql(const QString& schema)
+{
+    return QStringLiteral("PRAGMA ") + quote(schema) + QStringLiteral(".journal_mode = MEMORY");
+}
+
 QByteArray SqlDialect::schemaCounter(const QByteArray& header)
 {
     // SQLite's header: its magic text, and the schema cookie as four bytes at offset 40.

@@ -58,6 +58,8 @@ public:
     static QString detachSql(const QString& schema);
     // Rollback journal, never WAL: safe when several machines share the file.
     static QString journalModeSql(const QString& schema);
+    // A journal kept in memory, for a file nobody else opens until it is complete.
+    static QString memoryJournalSql(const QString& schema);
     // The first bytes of a database file, and in them the counter the engine moves at every
     // change of the file's tables (empty for a file that is no database).
     static constexpr qint64 kHeaderSize = 100;

@@ -11,14 +11,39 @@ class QObject;
 
 namespace tt {
 
+class ToolBarObject;
+
+// A framework window as the forms manager drives it without knowing its class.
+class ManagedWindow
+{
+public:
+    virtual ~ManagedWindow() = default;
+    virtual int managedFormId() const = 0;
+    virtual int managedConsoleId() const = 0;
+    // The window's unload and destruction steps; it then deletes itself (later).
+    virtual void releaseManaged() = 0;
+    virtual void moveManaged(int left, int top) = 0;
+    // A data-entry window keeps the data-entry toolbar the manager gives it.
+    virtual bool isDataEntryWindow() const { return false; }
+    virtual void setDataToolBar(ToolBarObject* toolbar) { (void)toolbar; }
+};
+
 // The forms manager of a suite product: the open windows and the parking places of
 // minimised ones. A window may end at any time, so the manager holds windows weakly.
 class FormsManager
 {
 public:
     virtual ~FormsManager() = default;
-    // Adds the window to the open windows and returns its form id (the first is 1).
+    // Hands the window its form id (the first is 1); the window is among the open windows
+    // once its initialisation accepted it (acceptForm).
     virtual int RegisterForm(QObject* window) = 0;
+    // The window's initialisation accepted it, or refused it after it had its form id.
+    virtual void acceptForm(QObject* window, int formId)
+    {
+        (void)window;
+        (void)formId;
+    }
+    virtual void refuseForm(int formId) { (void)formId; }
     // Releases the first registered window with that id; true also when none has it.
     virtual bool CloseForm(int formId) = 0;
     // Parks a minimised window and records the place under its form id.
@@ -87,6 +112,8 @@ public:
     virtual ~ToolBarManager() = default;
     // The toolbar of that id for the window of that form id, or null when none is defined.
     virtual ToolBarObject* LoadToolBar(const QString& toolBarId, int formId) = 0;
+    // Drops the window's registrations; a toolbar nothing holds any more goes.
+    virtual void CloseToolBars(int formId) { (void)formId; }
 };
 
 // The logged-in user of a suite product (oUser).
@@ -130,6 +157,12 @@ public:
     virtual QString icAppName() const = 0;
     virtual QString icSystemName() const = 0;
     virtual QString icVersion() const { return {}; }
+    // The trimmed value of the key in the product's configuration table; "" when none.
+    virtual QString GetAppInfo(const QString& key) const
+    {
+        (void)key;
+        return {};
+    }
     // Shuts the application down in order.
     virtual void KillApp() {}
     // The logged-in user; null when nobody is logged in.

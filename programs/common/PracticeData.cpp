@@ -136,6 +136,16 @@ Result<data::WorkArea*> practiceTable(data::DataSession& session, const QString&
     return session.openTable(**db, table);
 }
 
+Result<data::WorkArea*> commonTable(data::DataSession& session, const QString& table)
+{
+    if (data::WorkArea* open = session.workArea(table))
+        return open;
+    auto db = OpenCommon(session);
+    if (!db)
+        return tl::unexpected(db.error());
+    return session.openTable(**db, table);
+}
+
 Result<QString> practiceTableSql(data::DataSession& session, const QString& table)
 {
     auto db = practiceDatabase(session);

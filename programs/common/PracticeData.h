@@ -88,6 +88,10 @@ int activePracticeId();
 // database open in the session when it is not open yet.
 [[nodiscard]] Result<data::WorkArea*> practiceTable(data::DataSession& session, const QString& table);
 
+// The table's work area in the session (alias = table name), opened from QLSCommon (opened
+// when needed) when it is not open yet.
+[[nodiscard]] Result<data::WorkArea*> commonTable(data::DataSession& session, const QString& table);
+
 // The table of the practice database open in the session as the session's queries name it
 // ("Practice"."Patients"); the names are the catalogue's, never a caller's text.
 [[nodiscard]] Result<QString> practiceTableSql(data::DataSession& session, const QString& table);

@@ -4,12 +4,19 @@
 #include "programs/common/SettingsKeys.h"
 #include "programs/common/SettingsStore.h"
 
+#include <vector>
+
 namespace tt {
 
 void SeedSettings()
 {
+    SeedSettings({});
+}
+
+void SeedSettings(std::span<const SettingRead> more)
+{
     // One write per file on a first start, rather than one per key.
-    const SettingRead reads[] = {
+    std::vector<SettingRead> reads{
         SettingRead::listed(keys::Zip),
         SettingRead::listed(keys::Crypt),
         SettingRead::listed(keys::Ftp),
@@ -21,6 +28,7 @@ void SeedSettings()
         SettingRead::listed(keys::Parity),
         {&keys::InitString, Value(QString::fromLatin1(keys::kInitStringSeed))},
     };
+    reads.insert(reads.end(), more.begin(), more.end());
     readSettingsTogether(reads, Value(folders().gcIniFileName));
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "programs/common/SettingsStore.h"
+
+#include <span>
+
 namespace tt {
 
 // The start-up's seeding of the settings files: reads, with their defaults, DLL_SETTINGS
@@ -9,5 +13,8 @@ namespace tt {
 // with their defaults (INIT_STRING's default counts as none and is never written). The
 // values read are not used.
 void SeedSettings();
+// The same, with more reads of a program's own after these: a file read by both is still
+// written once.
+void SeedSettings(std::span<const SettingRead> more);
 
 } // namespace tt

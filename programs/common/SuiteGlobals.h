@@ -19,6 +19,9 @@ struct SuiteGlobals
     // The folder of the products' sounds, ending with a separator; empty: sounds are named
     // by the product alone.
     QString gcSoundPath;
+    // The practice works with the attachment service: the claim checks ask it for the
+    // status of each claim's attachment.
+    bool glNEAPracticeInterface = false;
     // Made by DocumentPrinted the first time it runs.
     std::optional<bool> glDocumentPrinted;
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tt {
 
 using data::FieldDef;
@@ -295,6 +297,83 @@ std::vector<FieldDef> practiceSubmitterFields()
     return {c("cSubmitter_Number", 20)};
 }
 
+// ---- Claims: what the claim checks and the electronic claim file builder read and write.
+// Kept apart from the tables above: each entry adds its fields and tags to the table of that
+// name, or is a table of its own.
+
+constexpr int kClaimTextWidth = 20;
+
+std::vector<TableSchema> claimCommonTables()
+{
+    return {
+        {QStringLiteral("Practice"), {c("cSubmitter_Number", kClaimTextWidth)}, {}},
+        {QStringLiteral("SiteInfo"), {c("CustomerId", kClaimTextWidth)}, {}},
+        {QStringLiteral("ChInfo"),
+         {i("ChId"), c("Name", 40), c("cCH_Code", kCodeWidth), c("DentalFormatter", 40),
+          c("MedicalFormatter", 40)},
+         {tag("ChId", "ChId")}},
+        {QStringLiteral("Batches"),
+         {d("dBatchDate"), n("nBatchNumber", 4)},
+         {IndexTag{
+             QStringLiteral("BatchDate"),
+             {KeyPart{QStringLiteral("dBatchDate"), false}, KeyPart{QStringLiteral("nBatchNumber"), false}},
+             false}}},
+    };
+}
+
+std::vector<TableSchema> claimPracticeTables()
+{
+    return {
+        {QStringLiteral("Patients"), {i("AccountId"), l("RelSig"), l("PaySig")}, {}},
+        {QStringLiteral("Accounts"), {}, {tag("AccountId", "AccountId")}},
+        {QStringLiteral("Providers"), {c("ChProvId", kClaimTextWidth)}, {}},
+        {QStringLiteral("Insurers"),
+         {n("nValPolIdLen1", 2), n("nValPolIdLen2", 2), n("nValPolIdLen3", 2), c("cPolicyIdEditType", 1),
+          c("cPolicyIdEditType2", 1), c("cPolicyIdEditType3", 1), n("nLineLimit", 3)},
+         {tag("InscoId", "InscoId")}},
+        {QStringLiteral("ClaimMaster"),
+         {d("SentDate"), d("dSecondary_Sent"), i("iPrimary_Attachment_Id")},
+         {tag("ClaimId", "ClaimId")}},
+        {QStringLiteral("ClaimDetail"),
+         {i("TransId"), n("SeqId", 4), c("Tooth", 2), c("Surface", 5), c("Quadrant", 2), c("Diag1", 8),
+          c("Pos", 2), c("Tos", 2)},
+         {tag("ClaimId", "ClaimId"), tag("TransId", "TransId")}},
+        {QStringLiteral("ProcCodes"),
+         {l("lReq_Tooth"), l("lReq_Surface"), l("lReq_Quad"), l("lReq_Prosthesis_Indicator"),
+          l("lReq_Anterior_Tooth"), l("lReq_Posterior_Tooth"), n("nReq_Surfaces", 1),
+          c("cSurface_Qualifier", 1)},
+         {tag("ProcCode", "ProcCode")}},
+        {QStringLiteral("NEAAttachments"), {i("iAttachment_Id"), c("cNEA_Status", 1)}, {}},
+    };
+}
+
+// Adds each extension's fields and tags to the table of its name, or the table itself.
+std::vector<TableSchema> withExtensions(std::vector<TableSchema> tables,
+                                        const std::vector<TableSchema>& extensions)
+{
+    for (const TableSchema& extension : extensions) {
+        auto same = [&](const TableSchema& t) {
+            return t.name.compare(extension.name, Qt::CaseInsensitive) == 0;
+        };
+        auto found = std::find_if(tables.begin(), tables.end(), same);
+        if (found == tables.end()) {
+            tables.push_back(extension);
+            continue;
+        }
+        for (const FieldDef& field : extension.fields) {
+            if (found->fieldIndex(field.name) < 0)
+                found->fields.push_back(field);
+        }
+        for (const IndexTag& t : extension.tags) {
+            if (!found->tag(t.name))
+                found->tags.push_back(t);
+        }
+    }
+    return tables;
+}
+
+// ---- end of the claims block
+
 Status ensureDatabase(const QString& path, const data::DatabaseSchema& schema)
 {
     const QString folder = QFileInfo(path).absolutePath();
@@ -313,16 +392,17 @@ Status ensureDatabase(const QString& path, const data::DatabaseSchema& schema)
 
 const data::DatabaseSchema& commonSchema()
 {
-    static const data::DatabaseSchema schema{QStringLiteral("QLSCommon"),
-                                             {withFields(practice(), practiceSubmitterFields()), tableKeys(),
-                                              preDefText(), siteInfo(), cities(), abstractDef(),
-                                              suiteLookups()}};
+    static const data::DatabaseSchema schema{
+        QStringLiteral("QLSCommon"),
+        withExtensions({withFields(practice(), practiceSubmitterFields()), tableKeys(), preDefText(), siteInfo(),
+                        cities(), abstractDef(), suiteLookups()},
+                       claimCommonTables())};
     return schema;
 }
 
 const data::DatabaseSchema& practiceSchema()
 {
-    static const data::DatabaseSchema schema{QStringLiteral("Practice"),
+    static const data::DatabaseSchema base{QStringLiteral("Practice"),
                                              {practiceConfig(),
                                               withFields(locations(), locationChoiceFields()),
                                               customCodes(),
@@ -345,6 +425,7 @@ const data::DatabaseSchema& practiceSchema()
                                               arDetail(),
                                               withFields(contracts(), contractChoiceFields()),
                                               images()}};
+    static const data::DatabaseSchema schema{base.name, withExtensions(base.tables, claimPracticeTables())};
     return schema;
 }
 

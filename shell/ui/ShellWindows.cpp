@@ -5,6 +5,8 @@
 #include "shell/errors/SystemInfoCollector.h"
 #include "shell/errors/ui/frmError.h"
 #include "shell/ui/MainWindowLink.h"
+#include "shell/ui/MenuBarBuilder.h"
+#include "shell/ui/login.h"
 #include "shell/ui/mainform.h"
 #include "shell/ui/messageonly_box.h"
 #include "shell/ui/ql_mainform.h"
@@ -16,19 +18,6 @@
 namespace tt::shell {
 
 namespace {
-
-// A kept window of class Form, opened with the console id in the first argument; the
-// registry hands out its link.
-template <class Form> NamedWindowMaker mainWindowMaker()
-{
-    return [](QObject*, const std::vector<Value>& args) -> QObject* {
-        std::optional<int> consoleId;
-        if (!args.empty() && args[0].isNumber())
-            consoleId = int(args[0].number());
-        Form* form = fw::base_form::open<Form>(consoleId);
-        return form ? form->link() : nullptr;
-    };
-}
 
 QString nameOf(const QObject* o)
 {
@@ -78,6 +67,8 @@ void installShellWindows()
     registerNamedForm(QStringLiteral("Error"), &frmError::open);
     registerNamedForm(QStringLiteral("MessageOnly"), &messageonly_box::open);
     registerNamedForm(QStringLiteral("Tips"), &openTips);
+    registerNamedForm(QStringLiteral("LOGIN"), &std_login_form::open);
+    installManagerWindows();
     setErrorContextProbe(&errorContext);
     setActivePageReader(&pfMainActivePage);
 }

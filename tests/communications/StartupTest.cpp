@@ -162,8 +162,9 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesItsFilesAndLeavesTheSiteRow)
     EXPECT_EQ(folders().gcIniFileName, kIni);
     EXPECT_EQ(folder.read(u"TT.INI"_s),
               "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\n[GNUPG_SETTINGS]\r\nGPGPATH=" +
-                  toCp1252(folder.path()) + "GNUPG/\r\n")
-        << "the DEFAULTS keys are read without writing them";
+                  toCp1252(folder.path()) +
+                  "GNUPG/\r\n[COMMON]\r\nLAST_CH_SELECTED=1\r\nALLOW_XRAY_TRANSFER=N\r\n")
+        << "the DEFAULTS keys are read without writing them; the main window's are seeded";
     EXPECT_EQ(folder.read(u"WS1_SETTINGS.INI"_s),
               "[COMM_SETTINGS]\r\nCOM_PORT=3\r\nDATABITS=8\r\nSTOPBITS=1\r\nPARITY=EVEN\r\n");
     EXPECT_TRUE(QFileInfo(folder.file(u"DATA/Transporter.db"_s)).isFile());
@@ -322,7 +323,14 @@ TEST(Startup, TheProgramStartsInItsOwnFolder)
     ASSERT_TRUE(ran) << ran.error().message.toStdString();
     EXPECT_TRUE(ran->succeeded()) << ran->exitCode << " " << ran->standardError.toStdString();
 
-    EXPECT_TRUE(QFileInfo(folder.file(u"TT.INI"_s)).isFile());
+    // The start-up seeds what the main window reads as it opens; the file comes out as the
+    // reads one by one left it, the initialisation vector in its own section.
+    EXPECT_EQ(
+        folder.read(u"TT.INI"_s),
+        "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\nAES_IV=00000000000000000000000000000000\r\n"
+        "[GNUPG_SETTINGS]\r\nGPGPATH=" +
+            toCp1252(folder.path()) +
+            "GNUPG/\r\n[COMMON]\r\nLAST_CH_SELECTED=1\r\nALLOW_XRAY_TRANSFER=N\r\n");
     EXPECT_TRUE(QFileInfo(folder.file(u"DATA/Transporter.db"_s)).isFile());
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty()) << "nothing in the folder it was started from";
     SiteTable site;

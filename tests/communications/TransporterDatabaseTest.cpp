@@ -11,6 +11,7 @@
 #include "tests/support/ProgramFolder.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -74,6 +75,9 @@ TEST(TransporterDatabase, FirstUseCreatesItWithTheInstalledRowsAndLaterUseChange
     ASSERT_FALSE(QFileInfo::exists(transporterDatabasePath()));
     ASSERT_TRUE(ensureTransporterDatabase());
     EXPECT_EQ(transporterDatabasePath(), folder.file(QStringLiteral("DATA/Transporter.db")));
+    EXPECT_EQ(QDir(folder.file(QStringLiteral("DATA"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Transporter.db")})
+        << "nothing of the build is left beside it";
     const QByteArray before = digestOf(transporterDatabasePath());
 
     {

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QKeySequence>
 #include <QObject>
-#include <QString>
-
-class QWidget;
 
 namespace tt::fw {
 
@@ -28,14 +24,5 @@ protected:
 private:
     using QObject::QObject;
 };
-
-// The keyboard buffer: keys and text placed here are typed, once the events already waiting
-// have been handled, into the widget that has the focus then. While no window is active
-// (one coming back after a modal window), they go to the widget that holds the focus in the
-// window given, or in the window active when they were placed.
-namespace KeyboardBuffer {
-void postKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* window = nullptr);
-void postText(const QString& text, QWidget* window = nullptr);
-} // namespace KeyboardBuffer
 
 } // namespace tt::fw

@@ -4,12 +4,12 @@
 #include "libs/common/PredefinedText.h"
 #include "libs/common/ui/DataControl.h"
 #include "libs/common/ui/FieldRights.h"
-#include "libs/common/ui/FormInput.h"
 #include "libs/common/ui/base_form.h"
 #include "libs/common/ui/base_pageframe.h"
 #include "platform/data/DataError.h"
 #include "platform/data/DataSession.h"
 #include "platform/data/WorkArea.h"
+#include "platform/ui/widgets/KeyboardBuffer.h"
 #include "programs/common/AppObject.h"
 
 namespace tt::fw {
@@ -36,8 +36,8 @@ void pastePredefinedText(base_form& window, qint64 recno, const QString& control
             return s;
         // Into the window the menu belongs to: it may not be active again yet when the text
         // arrives, right after the menu has closed.
-        KeyboardBuffer::postText(predefinedTextFor(texts->Field(QStringLiteral("Text")).text(), controlType),
-                                 &window);
+        ui::KeyboardBuffer::postText(
+            predefinedTextFor(texts->Field(QStringLiteral("Text")).text(), controlType), &window);
         return {};
     });
 }

@@ -105,8 +105,11 @@ bool base_form::runOpening(std::optional<int> consoleId, QObject* opener)
         return false;
     initialiseControls(this);
     bool initialised = false;
-    if (!guard(QStringLiteral("Init"), [&] { initialised = Init(consoleId); }) || !initialised)
+    if (!guard(QStringLiteral("Init"), [&] { initialised = Init(consoleId); }) || !initialised) {
+        refuseRegisteredForm(FormRegistration{inConsoleId, inFormId});
         return false;
+    }
+    acceptRegisteredForm(this, FormRegistration{inConsoleId, inFormId});
     // The window shows its data as it opens.
     guard(QStringLiteral("Refresh"), [this] { Refresh(); });
     show();

@@ -4,6 +4,7 @@
 #include "libs/common/ObjectErrorProtocol.h"
 #include "platform/core/Value.h"
 #include "platform/data/DataSession.h"
+#include "programs/common/AppObject.h"
 
 #include <QPointer>
 #include <QString>
@@ -34,7 +35,7 @@ namespace tt::fw {
 // Each window works in a data session: its own when it asks for a private one (made before
 // its load step, closed with the window), else the session of the window that opened it,
 // else the default session.
-class base_form : public QWidget, public ObjectErrorProtocol
+class base_form : public QWidget, public ObjectErrorProtocol, public ManagedWindow
 {
     Q_OBJECT
 public:
@@ -97,6 +98,12 @@ public:
     // Runs the initialisation of the framework objects below root that have not run it yet
     // (contained before containers). Code that adds controls at run time calls it for them.
     void initialiseControls(QObject* root);
+
+    // As the forms manager drives the window.
+    int managedFormId() const override { return inFormId; }
+    int managedConsoleId() const override { return inConsoleId; }
+    void releaseManaged() override { Release(); }
+    void moveManaged(int left, int top) override { move(left, top); }
 
     // The window's name: its objectName, else its class name.
     QString formName() const;

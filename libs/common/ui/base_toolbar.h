@@ -15,6 +15,10 @@ public:
     {
         setWindowTitle(QStringLiteral("Toolbar1"));
     }
+
+    // Run after every change of where the toolbar is: -1 floating, 0 top, 1 left, 2 right,
+    // 3 bottom edge of its window.
+    virtual void AfterDock(int dockPosition) { (void)dockPosition; }
 };
 
 } // namespace tt::fw

@@ -58,6 +58,8 @@ public:
     virtual void GetOptions(QObject* collection) { (void)collection; }
 
     bool Init(std::optional<int> consoleId) override;
+    bool isDataEntryWindow() const override { return true; }
+    void setDataToolBar(ToolBarObject* toolbar) override { ioDataToolBar = toolbar; }
     std::optional<bool> declaredPassive() const override { return ilPassive; }
 
     // True while a buffered table of the window's session holds pending changes.

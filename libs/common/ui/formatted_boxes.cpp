@@ -1,7 +1,7 @@
 #include "libs/common/ui/formatted_boxes.h"
 
 #include "libs/common/LookupRules.h"
-#include "libs/common/ui/FormInput.h"
+#include "platform/ui/widgets/KeyboardBuffer.h"
 
 namespace tt::fw {
 
@@ -64,7 +64,7 @@ void txtphonenumber::InteractiveChange()
 {
     std_textbox::InteractiveChange();
     if (phoneIsComplete(controlValue().text()))
-        KeyboardBuffer::postKey(Qt::Key_Tab);
+        ui::KeyboardBuffer::postKey(Qt::Key_Tab);
 }
 
 bool txtphonenumber::Valid()

@@ -5,8 +5,8 @@
 #include "libs/common/RecordObject.h"
 #include "libs/common/ui/DataControl.h"
 #include "libs/common/ui/EditModeHost.h"
-#include "libs/common/ui/FormInput.h"
 #include "libs/common/ui/base_form.h"
+#include "platform/ui/widgets/KeyboardBuffer.h"
 #include "programs/common/FormsByName.h"
 
 namespace tt::fw {
@@ -51,7 +51,7 @@ void std_citylookup::Click()
         host->SetButtons();
     }
     if (DataControl* zip = control(cZip_Source); zip && zip->SetFocus())
-        KeyboardBuffer::postKey(Qt::Key_Tab, Qt::NoModifier, this);
+        ui::KeyboardBuffer::postKey(Qt::Key_Tab, Qt::NoModifier, this);
 }
 
 } // namespace tt::fw

@@ -4,17 +4,15 @@
 #include "platform/data/DataSession.h"
 #include "platform/data/WorkArea.h"
 #include "platform/os/Clock.h"
+#include "platform/ui/widgets/KeyboardBuffer.h"
 #include "programs/common/AppObject.h"
 #include "programs/common/PowerMenu.h"
 #include "programs/common/ui/PreDefTextTable.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMenu>
-#include <QPointer>
-#include <QTimer>
 
 #include <functional>
 
@@ -34,21 +32,11 @@ PowerMenuWindow* activeMenuWindow(QWidget* fallback)
 }
 
 // Types text, a blank and an Enter into the control that has the focus once the menu has
-// closed.
-void typeLater(const QString& text)
+// closed: the one focused in the menu's window when no window is active again yet.
+void typeLater(const QString& text, QWidget* window)
 {
-    QTimer::singleShot(0, qApp, [text] {
-        QWidget* focus = QApplication::focusWidget();
-        if (!focus)
-            return;
-        QPointer<QWidget> alive(focus);
-        QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text + u' ');
-        QApplication::sendEvent(focus, &typed);
-        if (!alive)
-            return;
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(focus, &enter);
-    });
+    ui::KeyboardBuffer::postText(text + u' ', window);
+    ui::KeyboardBuffer::postKey(Qt::Key_Return, Qt::NoModifier, window);
 }
 
 int consoleIdFor(QWidget* control)
@@ -148,11 +136,13 @@ Status PowerRightClick(const QString& formName, QWidget* control)
                 }
             }
             QObject::connect(texts->addAction(QStringLiteral("Insert MDY()")), &QAction::triggered,
-                             &pRightClick, [] { typeLater(insertMdyText(os::clock().today())); });
+                             &pRightClick,
+                             [window] { typeLater(insertMdyText(os::clock().today()), window); });
             QObject::connect(texts->addAction(QStringLiteral("Insert DateTime Stamp")), &QAction::triggered,
-                             &pRightClick, [user] {
+                             &pRightClick, [user, window] {
                                  typeLater(
-                                     dateTimeStampText(os::clock().now(), user ? user->UserId() : QString()));
+                                     dateTimeStampText(os::clock().now(), user ? user->UserId() : QString()),
+                                     window);
                              });
             break;
         }

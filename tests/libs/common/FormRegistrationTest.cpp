@@ -38,6 +38,10 @@ TEST(FormRegistration, ConsoleIdRule)
         }
         QObject window;
         const FormRegistration r = registerForm(&window, c.given);
+        if (app) {
+            EXPECT_EQ(app->consoles[3].count, 0) << "counted only once the window is accepted";
+        }
+        acceptRegisteredForm(&window, r);
         EXPECT_EQ(r.inConsoleId, c.inConsoleId);
         EXPECT_EQ(r.inFormId, c.inFormId);
         if (app) {

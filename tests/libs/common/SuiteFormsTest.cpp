@@ -93,6 +93,19 @@ protected:
         }
     }
 
+    // A console window with a text box on the city and an edit box on the notes below it.
+    ConsoleWindow* cityAndNotes(std_textbox*& box, std_editbox*& notes)
+    {
+        return show<ConsoleWindow>(dbPath(), [&](ConsoleWindow& win) {
+            box = new std_textbox(&win);
+            box->ControlSource = QStringLiteral("Patients.cCity");
+            box->setGeometry(10, 10, 300, 24);
+            notes = new std_editbox(&win);
+            notes->ControlSource = QStringLiteral("Patients.mNotes");
+            notes->setGeometry(10, 50, 300, 100);
+        });
+    }
+
 private:
     QString m_previousPracPath;
 };
@@ -232,14 +245,7 @@ TEST_F(SuiteForms, TheDataControlsMenuPastesAPredefinedTextIntoTheField)
     QApplication::clipboard()->setText(QStringLiteral("the user's own"));
     std_textbox* box = nullptr;
     std_editbox* notes = nullptr;
-    ConsoleWindow* w = show<ConsoleWindow>(dbPath(), [&](ConsoleWindow& win) {
-        box = new std_textbox(&win);
-        box->ControlSource = QStringLiteral("Patients.cCity");
-        box->setGeometry(10, 10, 300, 24);
-        notes = new std_editbox(&win);
-        notes->ControlSource = QStringLiteral("Patients.mNotes");
-        notes->setGeometry(10, 50, 300, 100);
-    });
+    ConsoleWindow* w = cityAndNotes(box, notes);
     ASSERT_TRUE(w);
     QStringList top;
     QStringList texts;
@@ -275,6 +281,52 @@ TEST_F(SuiteForms, TheDataControlsMenuPastesAPredefinedTextIntoTheField)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return notes->toPlainText().contains(QStringLiteral("Second line")); }, 5000));
     EXPECT_EQ(notes->toPlainText(), QStringLiteral("Recall in six months\nSecond line"));
+    w->CancelData();
+}
+
+// Right after the menu closes no window may be active yet: the typed rows still reach the
+// field that was right-clicked, the Enter after them too.
+TEST_F(SuiteForms, TheInsertRowsTypeIntoTheFieldWhileNoWindowIsActive)
+{
+    predefinedTexts();
+    os::InstantClock clock(QDateTime(QDate(2026, 5, 1), QTime(21, 5, 9)));
+    os::ScopedClock installed(clock);
+    test::SuiteTestApp app;
+    std_textbox* box = nullptr;
+    std_editbox* notes = nullptr;
+    ConsoleWindow* w = cityAndNotes(box, notes);
+    ASSERT_TRUE(w);
+    // Chooses the row and leaves no window active before the typing waiting in the queue.
+    bool focusLeft = false;
+    auto chooseOn = [&](QWidget* control, QWidget* under, const QString& row) {
+        QApplication::setActiveWindow(w);
+        control->setFocus();
+        focusLeft = false;
+        auto watch = inMenu([&focusLeft, row](QMenu& menu) {
+            QTest::keyClick(&menu, Qt::Key_P);
+            QMenu* sub = menu.actions().value(0)->menu();
+            ASSERT_TRUE(sub);
+            for (QAction* a : sub->actions())
+                if (a->text() == row)
+                    sub->setActiveAction(a);
+            QTest::keyClick(sub, Qt::Key_Return);
+            QApplication::setActiveWindow(nullptr);
+            focusLeft = !QApplication::focusWidget();
+        });
+        QTest::mouseClick(under, Qt::RightButton);
+    };
+
+    chooseOn(box, box, QStringLiteral("Insert MDY()"));
+    EXPECT_TRUE(focusLeft);
+    // The Enter moves on to the next control; the box shows the blank as typed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->focusWidget() == notes; }, 5000));
+    EXPECT_EQ(box->text(), QStringLiteral("May 1, 2026 "));
+    EXPECT_EQ(w->patients()->Field(u"cCity").text(), QStringLiteral("May 1, 2026"));
+
+    chooseOn(notes, notes->viewport(), QStringLiteral("Insert DateTime Stamp"));
+    EXPECT_TRUE(focusLeft);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notes->toPlainText().endsWith(u'\n'); }, 5000));
+    EXPECT_EQ(notes->toPlainText(), QStringLiteral("05/01/2026 09:05:09 PM - ADM \n"));
     w->CancelData();
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/ResultAsserts.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace tt::shell::test {
 
@@ -46,9 +47,13 @@ void ShellAppFixture::SetUp()
 void ShellAppFixture::TearDown()
 {
     // The shut-down ends a real process; here the main windows it leaves go with the test.
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->inherits("tt::shell::mainform") || w->inherits("tt::shell::ql_mainform"))
-            delete w;
+    // A window deleted here takes its own popups with it: hold the list weakly.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        windows << w;
+    for (const QPointer<QWidget>& w : windows) {
+        if (w && (w->inherits("tt::shell::mainform") || w->inherits("tt::shell::ql_mainform")))
+            delete w.data();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_splash.reset();

@@ -1,0 +1,120 @@
+#include "suite/ClaimErrorStatus.h"
+
+#include "platform/core/Text.h"
+#include "platform/data/DataSession.h"
+#include "platform/data/WorkArea.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace tt::suite {
+
+namespace {
+
+QString cell(const QString& text)
+{
+    return QStringLiteral("<td>") + trimBlanks(text).toHtmlEscaped() + QStringLiteral("</td>");
+}
+
+} // namespace
+
+Result<ClaimCheckReport> readClaimCheckReport(data::DataSession& session, const ClaimCheckCounts& counts)
+{
+    ClaimCheckReport report;
+    report.counts = counts;
+    data::WorkArea* status = session.workArea(u"crsStatus");
+    data::WorkArea* errors = session.workArea(u"crsErrors");
+    if (!status || !errors)
+        return fail(QStringLiteral("The claim check's cursors are not open"));
+    if (auto s = status->SetOrder(QStringLiteral("Report")); !s)
+        return tl::unexpected(s.error());
+    if (auto s = errors->SetOrder(QStringLiteral("iClaimId")); !s)
+        return tl::unexpected(s.error());
+    QHash<int, std::vector<ClaimCheckReport::Error>> byClaim;
+    if (auto s = errors->Scan([&](const data::RecordView& row) {
+            byClaim[int(row.field(u"iClaimId").number())].push_back({row.field(u"cBadData").text(),
+                                                                     row.field(u"cErrorText").text(),
+                                                                     row.field(u"cSeverity").text()});
+        });
+        !s)
+        return tl::unexpected(s.error());
+    if (auto s = status->Scan([&](const data::RecordView& row) {
+            ClaimCheckReport::Claim claim;
+            claim.chId = int(row.field(u"iCHId").number());
+            claim.providerId = int(row.field(u"iProviderId").number());
+            claim.claimNumber = row.field(u"cClaimNumber").text();
+            claim.claimId = int(row.field(u"iClaimId").number());
+            claim.accountNum = row.field(u"cAccountNum").text();
+            claim.patientName = row.field(u"cPatientName").text();
+            claim.status = row.field(u"cStatus").text();
+            claim.docRequirements = row.field(u"mDocRequirements").text();
+            claim.errors = byClaim.value(claim.claimId);
+            report.claims.push_back(std::move(claim));
+        });
+        !s)
+        return tl::unexpected(s.error());
+    return report;
+}
+
+ClaimErrorStatus::ClaimErrorStatus(ClaimCheckReport report) : m_report(std::move(report)) {}
+
+QString ClaimErrorStatus::documentName() const
+{
+    return QStringLiteral("Claim Check Report");
+}
+
+QString ClaimErrorStatus::html() const
+{
+    QString h = QStringLiteral("<h2>Electronic Claims Check</h2>"
+                               "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\">"
+                               "<tr><th align=\"left\">CH</th><th align=\"left\">Claim #</th>"
+                               "<th align=\"left\">Account #</th><th align=\"left\">Patient</th>"
+                               "<th align=\"left\">Status</th></tr>");
+    for (const ClaimCheckReport::Claim& claim : m_report.claims) {
+        h += QStringLiteral("<tr>") + cell(QString::number(claim.chId)) + cell(claim.claimNumber) +
+             cell(claim.accountNum) + cell(claim.patientName) + QStringLiteral("<td><b>") +
+             trimBlanks(claim.status).toHtmlEscaped() + QStringLiteral("</b></td></tr>");
+        for (const ClaimCheckReport::Error& e : claim.errors)
+            h += QStringLiteral("<tr><td></td>") + cell(e.severity) + cell(e.badData) +
+                 QStringLiteral("<td colspan=\"2\">") + trimBlanks(e.errorText).toHtmlEscaped() +
+                 QStringLiteral("</td></tr>");
+        if (!isBlank(claim.docRequirements))
+            h += QStringLiteral("<tr><td></td><td colspan=\"4\"><i>Documentation: ") +
+                 trimBlanks(claim.docRequirements)
+                     .toHtmlEscaped()
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("; ")) +
+                 QStringLiteral("</i></td></tr>");
+    }
+    h += QStringLiteral("</table><p>Claims Tested: %1<br>Claims Passed: %2<br>Claims Rejected: %3</p>")
+             .arg(m_report.counts.lnRecordsTested)
+             .arg(m_report.counts.lnRecordsPassed)
+             .arg(m_report.counts.lnRecordsRejected);
+    return h;
+}
+
+Status ClaimErrorStatus::render(ui::PrintSurface& surface) const
+{
+    QPainter& painter = surface.painter();
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(painter.device());
+    QFont font(QStringLiteral("Helvetica"));
+    font.setPointSizeF(9);
+    doc.setDefaultFont(font);
+    doc.setHtml(html());
+    const QRectF page = surface.pageRect();
+    doc.setPageSize(page.size());
+    const int pages = doc.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0 && !surface.newPage())
+            return fail(QStringLiteral("Unable to start page %1 of the claim check report.").arg(p + 1));
+        painter.save();
+        painter.translate(0, -p * page.height());
+        doc.drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
+        painter.restore();
+    }
+    return {};
+}
+
+} // namespace tt::suite

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/ui/PrintJob.h"
+#include "suite/checkforerrors.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tt::suite {
+
+// What the claim-check report shows: each crsStatus row in its order, with the crsErrors
+// rows of its claim under it, and the run's counts.
+struct ClaimCheckReport
+{
+    struct Error
+    {
+        QString badData;
+        QString errorText;
+        QString severity;
+    };
+    struct Claim
+    {
+        int chId = 0;
+        int providerId = 0;
+        QString claimNumber;
+        int claimId = 0;
+        QString accountNum;
+        QString patientName;
+        QString status;
+        QString docRequirements;
+        std::vector<Error> errors;
+    };
+    std::vector<Claim> claims;
+    ClaimCheckCounts counts;
+};
+
+// Reads the open cursors crsStatus and crsErrors of the session.
+[[nodiscard]] Result<ClaimCheckReport> readClaimCheckReport(data::DataSession& session,
+                                                            const ClaimCheckCounts& counts);
+
+// The claim-check report as a print job, laid out as a text document over the pages.
+class ClaimErrorStatus final : public ui::PrintJob
+{
+public:
+    explicit ClaimErrorStatus(ClaimCheckReport report);
+
+    QString documentName() const override;
+    [[nodiscard]] Status render(ui::PrintSurface& surface) const override;
+
+    const ClaimCheckReport& report() const { return m_report; }
+    // The document's text as HTML, escaped.
+    QString html() const;
+
+private:
+    ClaimCheckReport m_report;
+};
+
+} // namespace tt::suite

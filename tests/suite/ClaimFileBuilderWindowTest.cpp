@@ -1,0 +1,130 @@
+#include "ClaimPracticeFixture.h"
+#include "TestFormatter.h"
+
+#include "libs/common/DataSessions.h"
+#include "libs/common/ui/ql_commandbutton.h"
+#include "libs/common/ui/ql_label.h"
+#include "libs/common/ui/ql_listbox.h"
+#include "platform/data/Cursor.h"
+#include "programs/common/PracticeData.h"
+#include "suite/checkforerrors.h"
+#include "suite/ui/claimfilebuilder.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/ScriptedUi.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+namespace tt::test {
+namespace {
+
+class ClaimFileBuilderWindowTest : public ClaimPracticeFixture
+{
+protected:
+    void SetUp() override
+    {
+        ClaimPracticeFixture::SetUp();
+        TestFormatter::install();
+    }
+    void TearDown() override
+    {
+        if (m_window)
+            delete m_window.data();
+        TestFormatter::uninstall();
+        ClaimPracticeFixture::TearDown();
+    }
+    // The claim-sending window's part: crsClaims in the session the builder's opener works in.
+    void handOverClaims()
+    {
+        data::DataSession& opener = fw::defaultDataSession();
+        ASSERT_OK(OpenPractice(opener, 1));
+        auto rows = data::SelectValues(*m_session, QStringLiteral("SELECT * FROM crsClaims"), {});
+        ASSERT_OK(rows);
+        auto cursor = data::CreateCursor(opener, QStringLiteral("crsClaims"), suite::claimSelectionFields());
+        ASSERT_OK(cursor);
+        for (const auto& row : *rows) {
+            data::FieldValues values;
+            for (size_t i = 0; i < suite::claimSelectionFields().size(); ++i)
+                values.emplace_back(suite::claimSelectionFields()[i].name, row[i]);
+            ASSERT_OK((*cursor)->insertRow(values));
+        }
+        m_session->closeAll();
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        for (int i = 0; i < m_window->lstClaimFiles->count(); ++i)
+            out << m_window->lstClaimFiles->item(i)->text().left(34).trimmed();
+        return out;
+    }
+
+    QPointer<suite::claimfilebuilder> m_window;
+};
+
+TEST_F(ClaimFileBuilderWindowTest, ChecksPreviewsCountsAndCreatesABatch)
+{
+    addClaim(1, QStringLiteral("100001"));
+    addClaim(2, QStringLiteral("100002"), {{QStringLiteral("Pos"), ""}});
+    addClaim(3, QStringLiteral("100003"));
+    handOverClaims();
+    ScriptedUi ui;
+    ui.expectPrint(false).text(QStringLiteral("Claim Check Report"));
+    m_window = fw::base_form::open<suite::claimfilebuilder>(0, QStringLiteral("D"), 0, false);
+    ASSERT_TRUE(m_window);
+    const QString report = pdfPages(ui.printedPdfs().value(0)).join(u'\n');
+    EXPECT_TRUE(report.contains(QStringLiteral("Claims Tested: 3")) &&
+                report.contains(QStringLiteral("Claims Rejected: 1")))
+        << report.toStdString();
+
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Electronic Claim File Builder"));
+    EXPECT_EQ(m_window->lblSelected->text(), QStringLiteral("   3"));
+    EXPECT_EQ(m_window->lblRejected->text(), QStringLiteral("   1"));
+    EXPECT_EQ(m_window->lblPassed->text(), QStringLiteral("   2"));
+    EXPECT_EQ(m_window->lblPassedAmt->text(), QStringLiteral("$     201.00"));
+    EXPECT_EQ(m_window->lblCHName->text(), QStringLiteral("Vidora Divuvur"));
+    EXPECT_EQ(m_window->lblClaimType->text(), QStringLiteral("DENTAL CLAIMS"));
+    EXPECT_FALSE(m_window->lblWarning1->isVisible());
+    EXPECT_TRUE(m_window->cmdCreateClaimsFile->isEnabled());
+    EXPECT_FALSE(m_window->cmdViewClaimsFile->isEnabled());
+    EXPECT_EQ(rows(), strings({"NEW BATCH"}));
+
+    QTest::mouseClick(m_window->cmdCreateClaimsFile, Qt::LeftButton);
+    EXPECT_EQ(rows(), strings({"NEW BATCH", "123456A2026010201.DEN"}));
+    EXPECT_EQ(m_window->lstClaimFiles->currentRow(), 0);
+    const QByteArray bytes = m_folder.read(
+        QStringLiteral("PRACTICES/Practice1/Claims/Vidora Divuvur/OutBox/123456A2026010201.DEN"));
+    EXPECT_EQ(bytes.count("CA0"), 2);
+
+    // Choosing the file enables View and Delete; Delete asks and the list is read again.
+    m_window->lstClaimFiles->setCurrentRow(1);
+    EXPECT_TRUE(m_window->cmdViewClaimsFile->isEnabled());
+    EXPECT_TRUE(m_window->cmdDeleteClaimsFiles->isEnabled());
+    ui.expectMessageBox(ui::kAnswerYes).textContains(QStringLiteral(":  Are you sure?"));
+    QTest::mouseClick(m_window->cmdDeleteClaimsFiles, Qt::LeftButton);
+    EXPECT_EQ(rows(), strings({"NEW BATCH"}));
+    EXPECT_FALSE(m_window->cmdDeleteClaimsFiles->isEnabled());
+
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_window.isNull());
+}
+
+TEST_F(ClaimFileBuilderWindowTest, ClearinghouseNotFound)
+{
+    addClaim(1, QStringLiteral("100001"),
+             {{QStringLiteral("iPrimaryChId"), 9}, {QStringLiteral("lTested"), true}});
+    handOverClaims();
+    ScriptedUi ui;
+    m_window = fw::base_form::open<suite::claimfilebuilder>(0, QStringLiteral("D"), 0, false);
+    ASSERT_TRUE(m_window);
+    EXPECT_EQ(m_window->lblCHName->text(), QStringLiteral("*** CLEARINGHOUSE NOT FOUND ***"));
+    EXPECT_TRUE(m_window->lblWarning1->isVisible());
+    EXPECT_TRUE(m_window->lblWarning2->isVisible());
+    EXPECT_FALSE(m_window->cmdCreateClaimsFile->isEnabled());
+    EXPECT_FALSE(m_window->lstClaimFiles->isEnabled());
+    EXPECT_TRUE(m_window->cmdExit->isEnabled());
+}
+
+} // namespace
+} // namespace tt::test
