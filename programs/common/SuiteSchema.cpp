@@ -394,8 +394,8 @@ const data::DatabaseSchema& commonSchema()
 {
     static const data::DatabaseSchema schema{
         QStringLiteral("QLSCommon"),
-        withExtensions({withFields(practice(), practiceSubmitterFields()), tableKeys(), preDefText(), siteInfo(),
-                        cities(), abstractDef(), suiteLookups()},
+        withExtensions({withFields(practice(), practiceSubmitterFields()), tableKeys(), preDefText(),
+                        siteInfo(), cities(), abstractDef(), suiteLookups()},
                        claimCommonTables())};
     return schema;
 }
@@ -403,28 +403,28 @@ const data::DatabaseSchema& commonSchema()
 const data::DatabaseSchema& practiceSchema()
 {
     static const data::DatabaseSchema base{QStringLiteral("Practice"),
-                                             {practiceConfig(),
-                                              withFields(locations(), locationChoiceFields()),
-                                              customCodes(),
-                                              procCodes(),
-                                              claimMaster(),
-                                              claimDetail(),
-                                              extractions(),
-                                              withFields(patients(), imagingPatientFields()),
-                                              patientMedHist(),
-                                              rpAccounting(),
-                                              rpXRef(),
-                                              accounts(),
-                                              patientInsData(),
-                                              insurers(),
-                                              employerGroups(),
-                                              neaData(),
-                                              providers(),
-                                              eligibilityRequest(),
-                                              arLedger(),
-                                              arDetail(),
-                                              withFields(contracts(), contractChoiceFields()),
-                                              images()}};
+                                           {practiceConfig(),
+                                            withFields(locations(), locationChoiceFields()),
+                                            customCodes(),
+                                            procCodes(),
+                                            claimMaster(),
+                                            claimDetail(),
+                                            extractions(),
+                                            withFields(patients(), imagingPatientFields()),
+                                            patientMedHist(),
+                                            rpAccounting(),
+                                            rpXRef(),
+                                            accounts(),
+                                            patientInsData(),
+                                            insurers(),
+                                            employerGroups(),
+                                            neaData(),
+                                            providers(),
+                                            eligibilityRequest(),
+                                            arLedger(),
+                                            arDetail(),
+                                            withFields(contracts(), contractChoiceFields()),
+                                            images()}};
     static const data::DatabaseSchema schema{base.name, withExtensions(base.tables, claimPracticeTables())};
     return schema;
 }

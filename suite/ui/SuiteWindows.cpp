@@ -88,6 +88,7 @@ void installSuiteWindows()
     registerNamedWindow(QStringLiteral("td_dental_mf"), shell::mainWindowMaker<td_dental_mf>());
     for (const QString& name : {QStringLiteral("SPLASH"), QStringLiteral("tld_splash")})
         registerNamedWindow(name, splashMaker(name));
+    registerSuiteWindows();
 }
 
 void registerSuiteWindows()
