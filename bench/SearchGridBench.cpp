@@ -9,7 +9,7 @@
 // and 100,000 rows against 1,000 for the keystroke (goal: within 2x, one indexed seek and no
 // scan) and for the memory the opening took (goal: flat, within 2x).
 
-#include "bench/BenchMain.h"
+#include "bench/WindowBenchMain.h"
 #include "bench/BenchSupport.h"
 
 #include "libs/common/ui/base_searchgrid.h"
@@ -255,10 +255,5 @@ BENCHMARK(BM_SearchKeystroke)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tt::ui::ScriptedUserInterface ui;
-    tt::ui::ScopedUserInterface installed(ui);
-    return tt::bench::runBenchmarks(argc, argv);
+    return tt::bench::runWindowBenchmarks(argc, argv);
 }

@@ -27,6 +27,8 @@ QString kindName(Kind kind)
         return QStringLiteral("clear of the transient text");
     case Kind::PickFolder:
         return QStringLiteral("folder picker");
+    case Kind::PickOpenFile:
+        return QStringLiteral("file picker");
     case Kind::EditTextFile:
         return QStringLiteral("editor window");
     case Kind::ShellOpen:
@@ -70,6 +72,10 @@ QString describe(const Interaction& call)
         break;
     case Kind::PickFolder:
         out += QStringLiteral(" (start folder %1)").arg(quoted(call.path));
+        break;
+    case Kind::PickOpenFile:
+        out += QStringLiteral(" (start folder %1, filters %2)")
+                   .arg(quoted(call.path), quoted(call.filters.join(QStringLiteral(";;"))));
         break;
     case Kind::EditTextFile:
         out += QStringLiteral(" (file %1%2)")
@@ -180,6 +186,13 @@ Expectation& ScriptedUserInterface::expectPickFolder(const QString& folder)
 {
     Expectation& e = push(Kind::PickFolder);
     e.m_folder = folder;
+    return e;
+}
+
+Expectation& ScriptedUserInterface::expectPickOpenFile(const QString& file)
+{
+    Expectation& e = push(Kind::PickOpenFile);
+    e.m_folder = file;
     return e;
 }
 
@@ -324,6 +337,19 @@ QString ScriptedUserInterface::pickFolder(const QString& caption, const QString&
     return e ? e->m_folder : QString();
 }
 
+QString ScriptedUserInterface::pickOpenFile(const FileOpenRequest& request)
+{
+    Interaction call;
+    call.kind = Kind::PickOpenFile;
+    call.text = request.title;
+    call.path = request.startFolder;
+    call.fileNameLabel = request.fileNameLabel;
+    call.acceptLabel = request.acceptLabel;
+    call.filters = request.filters;
+    const std::optional<Expectation> e = take(call);
+    return e ? e->m_folder : QString();
+}
+
 Result<bool> ScriptedUserInterface::editTextFile(const QString& path, const QString& caption, bool readOnly)
 {
     Interaction call;
@@ -437,6 +463,7 @@ QList<Interaction> ScriptedUserInterface::prompts() const
         case Kind::MessageBox:
         case Kind::TimedMessageBox:
         case Kind::PickFolder:
+        case Kind::PickOpenFile:
         case Kind::EditTextFile:
         case Kind::Print:
             out.append(call);

@@ -38,6 +38,7 @@ public:
         WaitWindow,
         ClearWaitWindow,
         PickFolder,
+        PickOpenFile,
         EditTextFile,
         ShellOpen,
         Print,
@@ -56,7 +57,9 @@ public:
         int style = 0;
         std::chrono::milliseconds timeout{0}; // timed box, or a transient text's time-out
         WaitMode waitMode = WaitMode::NoWait;
-        QString path; // picker start folder, edited or opened file, PDF of a print
+        QString path;                       // picker start folder, edited or opened file, PDF of a print
+        QString fileNameLabel, acceptLabel; // a file picker's labels
+        QStringList filters;                // a file picker's name filters
         bool readOnly = false;
         PrintMode printMode = PrintMode::Preview;
         bool expected = true; // false when it matched no expectation
@@ -83,7 +86,7 @@ public:
         friend class ScriptedUserInterface;
         Kind m_kind = Kind::MessageBox;
         int m_answer = kAnswerOk;
-        QString m_folder;                 // pickFolder's answer
+        QString m_folder;                 // pickFolder's and pickOpenFile's answer
         std::optional<QString> m_newText; // editTextFile: what the user leaves in the file
         bool m_printed = true;
         std::optional<QString> m_text, m_textPart, m_title, m_path;
@@ -105,6 +108,9 @@ public:
     Expectation& expectTimedMessageBox(int answer);
     // An empty folder answers as a cancelled picker.
     Expectation& expectPickFolder(const QString& folder);
+    // The user chooses the file (an empty path answers as a cancelled picker). text() checks
+    // the title, path() the start folder.
+    Expectation& expectPickOpenFile(const QString& file);
     // With a text, the user replaces the file's text with it and saves; without, the user
     // closes the window unchanged.
     Expectation& expectEditTextFile(std::optional<QString> newText = std::nullopt);
@@ -137,6 +143,7 @@ public:
     void waitWindow(const QString& text, const WaitOptions& options = {}) override;
     void clearWaitWindow() override;
     QString pickFolder(const QString& caption, const QString& startFolder) override;
+    QString pickOpenFile(const FileOpenRequest& request) override;
     [[nodiscard]] Result<bool> editTextFile(const QString& path, const QString& caption,
                                             bool readOnly) override;
     [[nodiscard]] bool shellOpen(const QString& path) override;

@@ -32,6 +32,10 @@ public:
     {
         noOneToAsk("folder picker", caption);
     }
+    QString pickOpenFile(const FileOpenRequest& request) override
+    {
+        noOneToAsk("file picker", request.title);
+    }
     Result<bool> editTextFile(const QString& path, const QString&, bool) override
     {
         noOneToAsk("editor window on", path);

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageStyle.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -34,6 +35,18 @@ enum class PrintMode {
     PrinterDialog, // straight to the printer-selection dialog
 };
 
+// What a file-open picker shows: its title, the label of the file-name box and of the accept
+// button, the folder it starts in, and the name filters it offers ("Pictures (*.jpg *.png)";
+// the first is chosen; names match them ignoring case).
+struct FileOpenRequest
+{
+    QString title;
+    QString fileNameLabel;
+    QString acceptLabel;
+    QString startFolder;
+    QStringList filters;
+};
+
 // Every modal and transient thing the program shows goes through here, so that the
 // program shows real dialogs and tests script the answers.
 class UserInterface
@@ -58,6 +71,8 @@ public:
 
     // A folder picker; the chosen folder's path, empty when the user cancelled.
     virtual QString pickFolder(const QString& caption, const QString& startFolder) = 0;
+    // A file-open picker; the chosen file's path, empty when the user cancelled.
+    virtual QString pickOpenFile(const FileOpenRequest& request) = 0;
 
     // A modal editor window on a text file (a missing file opens empty and is created when
     // saved). The file keeps its encoding and line ends and is replaced whole on saving.

@@ -171,6 +171,8 @@ public:
     virtual MainFormObject* ioMainForm() const { return nullptr; }
     // The practice the user works in; 0 when none is chosen.
     virtual int inActivePracticeId() const { return 0; }
+    // The patient the user works on; 0 or below when none is chosen.
+    virtual int inCurrentPatientId() const { return 0; }
     // The current user's id (oUser.UserId); empty when nobody is logged in.
     virtual QString currentUserId() const
     {
@@ -182,6 +184,9 @@ public:
     virtual ConsoleManager* oConsoleMgr() const { return nullptr; }
     virtual SecurityManager* oSecurityMgr() const { return nullptr; }
     virtual ToolBarManager* oToolBarMgr() const { return nullptr; }
+    // Puts the main toolbar (the toolbar manager's first) and the main menu bar out of use
+    // while a report runs (true), and back in use (false); nothing without them.
+    virtual void suspendMainBars(bool suspended) { (void)suspended; }
     // The height of the product's main window (ioMainForm.Height); none without one.
     virtual std::optional<int> mainFormHeight() const
     {

@@ -195,6 +195,14 @@ Result<data::Database*> OpenCommon(data::DataSession& session)
     return session.openDatabase(path, commonSchema(), sharedExisting());
 }
 
+Result<data::Database*> OpenDentalCommon(data::DataSession& session)
+{
+    const QString path = dentalCommonDatabasePath();
+    if (data::Database* open = session.databaseAt(path))
+        return open;
+    return session.openDatabase(path, dentalCommonSchema(), sharedExisting());
+}
+
 Result<data::Database*> OpenPractice(data::DataSession& session, std::optional<int> practiceId)
 {
     const int id = practiceId.value_or(activePracticeId());

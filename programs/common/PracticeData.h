@@ -26,6 +26,8 @@ namespace tt {
 
 // Opens QLSCommon from gcDefaultDataPath (shared), unless it is open in the session.
 [[nodiscard]] Result<data::Database*> OpenCommon(data::DataSession& session);
+// Opens DentalCommon from gcDentalDataPath (shared), unless it is open in the session.
+[[nodiscard]] Result<data::Database*> OpenDentalCommon(data::DataSession& session);
 // OpenCommon, Practice positioned on the practice's row (Eof when it has none) and left
 // selected, then the practice's database opened (shared) and returned.
 [[nodiscard]] Result<data::Database*> OpenPractice(data::DataSession& session,

@@ -24,6 +24,16 @@ struct SuiteGlobals
     bool glNEAPracticeInterface = false;
     // Made by DocumentPrinted the first time it runs.
     std::optional<bool> glDocumentPrinted;
+
+    // The external imaging program (suite/ImagingLaunch.h).
+    bool glDexisInterface = false;
+    bool glExternalImaging = false;
+    QString gcExternalImagingInterface; // "TROPHY" selects Kodak Trophy
+    QString gcExternalImagingApp;       // the program file, absolute
+    QString gcExternalImagingImageFolder;
+    QString gcExternalImagingFieldList; // letters of the command-line fields: P N F B D G
+    bool glAssignExternalImagingId = false;
+    bool glUsePatNumbForExtImagingId = false;
 };
 
 SuiteGlobals& suiteGlobals();

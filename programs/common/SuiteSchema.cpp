@@ -57,7 +57,9 @@ TableSchema tableKeys()
 
 TableSchema preDefText()
 {
-    return {QStringLiteral("PreDefText"), {c("Descript", 80), m("Text")}, {tag("DESCRIPT", "Descript")}};
+    return {QStringLiteral("PreDefText"),
+            {c("Descript", 80), m("Text")},
+            {IndexTag::onUpper(QStringLiteral("DESCRIPT"), QStringLiteral("Descript"))}};
 }
 
 // The site's mail server, and what the error report tells of the site.
@@ -221,6 +223,80 @@ TableSchema contracts()
             {tag("ContractId", "iContractId")}};
 }
 
+// ---- The suite windows' tables: city lookup, payor fields, images, imaging launchers,
+// report choices (kept apart from the library's own tables above).
+
+TableSchema withFields(TableSchema table, std::vector<FieldDef> more)
+{
+    for (FieldDef& f : more)
+        table.fields.push_back(std::move(f));
+    return table;
+}
+
+TableSchema cities()
+{
+    return {QStringLiteral("Cities"),
+            {c("ccity", 40), c("cstate", 2), c("czip", 10)},
+            {IndexTag{QStringLiteral("LOOKUP"),
+                      {KeyPart{QStringLiteral("ccity"), true}, KeyPart{QStringLiteral("cstate"), false},
+                       KeyPart{QStringLiteral("czip"), false}},
+                      false},
+             IndexTag{QStringLiteral("STATE"),
+                      {KeyPart{QStringLiteral("cstate"), false}, KeyPart{QStringLiteral("ccity"), false}},
+                      false},
+             tag("ZIP", "czip")}};
+}
+
+TableSchema abstractDef()
+{
+    return {
+        QStringLiteral("AbstractDef"),
+        {c("PayorId", kCodeWidth), n("nFieldNumber", 4), c("cPrompt", 40), c("cFieldName", 30),
+         n("nLength", 4), c("Format", 20), c("InputMask", 60), c("Valid", 254), c("StatusBarText", 100)},
+        {IndexTag{QStringLiteral("PayorField"),
+                  {KeyPart{QStringLiteral("PayorId"), false}, KeyPart{QStringLiteral("nFieldNumber"), false}},
+                  false}}};
+}
+
+TableSchema suiteLookups()
+{
+    return {QStringLiteral("Lookups"),
+            {c("CATEGORY", 10), c("DESCRIPT", 40), c("RETURNVAL", 10), n("ORDER", 3)},
+            {IndexTag{QStringLiteral("CATEGORY"),
+                      {KeyPart{QStringLiteral("CATEGORY"), false}, KeyPart{QStringLiteral("ORDER"), false}},
+                      false}}};
+}
+
+TableSchema images()
+{
+    return {QStringLiteral("Images"),
+            {i("iImageId"), i("iPatientId"), c("cImageType", 1), c("cImageSubType", 3), c("cFileName", 40),
+             c("cOrigFileName", 60), c("cDescription", 80), m("mNotes"), l("lArchived"), d("dAdded"),
+             d("dVisit"), d("dArchived"), i("iOriginalImageId"), t("tLastEdit"),
+             c("cLastEditBy", kEditedByWidth)},
+            {tag("ImageId", "iImageId"), tag("PatientId", "iPatientId")}};
+}
+
+std::vector<FieldDef> locationChoiceFields()
+{
+    return {i("iLocationId"), c("cName", 40)};
+}
+
+std::vector<FieldDef> contractChoiceFields()
+{
+    return {i("iPatientId"), c("cDescription", 40), c("cContractType", 1)};
+}
+
+std::vector<FieldDef> imagingPatientFields()
+{
+    return {c("cExternal_Id", 20), c("PatientNum", 17), c("NickName", 20), t("tLast_External_Call")};
+}
+
+std::vector<FieldDef> practiceSubmitterFields()
+{
+    return {c("cSubmitter_Number", 20)};
+}
+
 // ---- Claims: what the claim checks and the electronic claim file builder read and write.
 // Kept apart from the tables above: each entry adds its fields and tags to the table of that
 // name, or is a table of its own.
@@ -318,19 +394,46 @@ const data::DatabaseSchema& commonSchema()
 {
     static const data::DatabaseSchema schema{
         QStringLiteral("QLSCommon"),
-        withExtensions({practice(), tableKeys(), preDefText(), siteInfo()}, claimCommonTables())};
+        withExtensions({withFields(practice(), practiceSubmitterFields()), tableKeys(), preDefText(),
+                        siteInfo(), cities(), abstractDef(), suiteLookups()},
+                       claimCommonTables())};
     return schema;
 }
 
 const data::DatabaseSchema& practiceSchema()
 {
-    static const data::DatabaseSchema base{
-        QStringLiteral("Practice"),
-        {practiceConfig(), locations(), customCodes(),    procCodes(),    claimMaster(), claimDetail(),
-         extractions(),    patients(),  patientMedHist(), rpAccounting(), rpXRef(),      accounts(),
-         patientInsData(), insurers(),  employerGroups(), neaData(),      providers(),   eligibilityRequest(),
-         arLedger(),       arDetail(),  contracts()}};
+    static const data::DatabaseSchema base{QStringLiteral("Practice"),
+                                           {practiceConfig(),
+                                            withFields(locations(), locationChoiceFields()),
+                                            customCodes(),
+                                            procCodes(),
+                                            claimMaster(),
+                                            claimDetail(),
+                                            extractions(),
+                                            withFields(patients(), imagingPatientFields()),
+                                            patientMedHist(),
+                                            rpAccounting(),
+                                            rpXRef(),
+                                            accounts(),
+                                            patientInsData(),
+                                            insurers(),
+                                            employerGroups(),
+                                            neaData(),
+                                            providers(),
+                                            eligibilityRequest(),
+                                            arLedger(),
+                                            arDetail(),
+                                            withFields(contracts(), contractChoiceFields()),
+                                            images()}};
     static const data::DatabaseSchema schema{base.name, withExtensions(base.tables, claimPracticeTables())};
+    return schema;
+}
+
+const data::DatabaseSchema& dentalCommonSchema()
+{
+    // The dental common database holds nothing this system reads; windows open it beside
+    // QLSCommon.
+    static const data::DatabaseSchema schema{QStringLiteral("DentalCommon"), {}};
     return schema;
 }
 
@@ -344,7 +447,7 @@ const data::TableSchema& dbLocateSchema()
 
 const data::DatabaseSchema* suiteDatabaseSchema(const QString& name)
 {
-    for (const data::DatabaseSchema* schema : {&commonSchema(), &practiceSchema()}) {
+    for (const data::DatabaseSchema* schema : {&commonSchema(), &practiceSchema(), &dentalCommonSchema()}) {
         if (name.compare(schema->name, Qt::CaseInsensitive) == 0)
             return schema;
     }
@@ -381,6 +484,16 @@ QString dbLocatePath()
 Status ensureCommonDatabase()
 {
     return ensureDatabase(commonDatabasePath(), commonSchema());
+}
+
+QString dentalCommonDatabasePath()
+{
+    return suiteGlobals().gcDentalDataPath + QStringLiteral("DentalCommon.db");
+}
+
+Status ensureDentalCommonDatabase()
+{
+    return ensureDatabase(dentalCommonDatabasePath(), dentalCommonSchema());
 }
 
 Status ensurePracticeDatabase(int practiceId)

@@ -14,6 +14,8 @@ namespace tt {
 // existing file adds what this catalogue has and the file lacks, so it can grow.
 const data::DatabaseSchema& commonSchema();
 const data::DatabaseSchema& practiceSchema();
+// The dental common database "DentalCommon" in gcDentalDataPath.
+const data::DatabaseSchema& dentalCommonSchema();
 const data::TableSchema& dbLocateSchema();
 // The catalogue's schema of a database by name ("QLSCOMMON", "Practice"), ignoring case;
 // nullptr for a database it does not know.
@@ -21,6 +23,8 @@ const data::DatabaseSchema* suiteDatabaseSchema(const QString& name);
 
 // gcDefaultDataPath + "QLSCommon.db".
 QString commonDatabasePath();
+// gcDentalDataPath + "DentalCommon.db".
+QString dentalCommonDatabasePath();
 // gcPracPath + "Practice<id>/" and the database in it; an error while gcPracPath is empty.
 [[nodiscard]] Result<QString> practiceFolder(int practiceId);
 [[nodiscard]] Result<QString> practiceDatabasePath(int practiceId);
@@ -31,6 +35,7 @@ QString dbLocatePath();
 // that is there is only brought up to the catalogue. The procedures themselves never create
 // a database.
 [[nodiscard]] Status ensureCommonDatabase();
+[[nodiscard]] Status ensureDentalCommonDatabase();
 [[nodiscard]] Status ensurePracticeDatabase(int practiceId);
 
 // Widths the catalogue gives, which callers cutting values need.

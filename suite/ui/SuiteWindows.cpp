@@ -4,6 +4,8 @@
 #include "programs/common/FormsByName.h"
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/ShellWindows.h"
+#include "suite/ui/frmCityLookup.h"
+#include "suite/ui/frmPreDefText.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -12,6 +14,12 @@
 namespace tt::suite {
 
 namespace {
+std::optional<int> consoleIdOf(const std::vector<Value>& args)
+{
+    if (args.empty() || !args.front().isNumber())
+        return std::nullopt;
+    return int(args.front().number());
+}
 
 NamedWindowMaker splashMaker(const QString& name)
 {
@@ -80,6 +88,18 @@ void installSuiteWindows()
     registerNamedWindow(QStringLiteral("td_dental_mf"), shell::mainWindowMaker<td_dental_mf>());
     for (const QString& name : {QStringLiteral("SPLASH"), QStringLiteral("tld_splash")})
         registerNamedWindow(name, splashMaker(name));
+    registerSuiteWindows();
+}
+
+void registerSuiteWindows()
+{
+    registerNamedForm(QStringLiteral("PreDefText"), [](QObject* opener, const std::vector<Value>& args) {
+        return fw::base_form::openModal<frmPreDefText>(opener, consoleIdOf(args));
+    });
+    registerNamedForm(QStringLiteral("CityLookup"), [](QObject* opener, const std::vector<Value>& args) {
+        const QString city = args.size() > 1 && args[1].isText() ? args[1].text() : QString();
+        return fw::base_form::openModal<frmCityLookup>(opener, consoleIdOf(args), city);
+    });
 }
 
 } // namespace tt::suite

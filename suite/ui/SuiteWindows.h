@@ -51,7 +51,11 @@ public:
     explicit SuiteSplash(QObject* caller, const QString& name);
 };
 
-// Registers the windows above by their names, and the shell's own.
+// Registers the windows above by their names, the shell's own, and the suite's lookups
+// (registerSuiteWindows).
 void installSuiteWindows();
+
+// Registers the suite's windows that callers open by name: "PreDefText" and "CityLookup".
+void registerSuiteWindows();
 
 } // namespace tt::suite

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -175,6 +176,12 @@ void GridBinding::currentChanged(int row)
 {
     if (m_syncing || row < 0)
         return;
+    if (m_keepPointerOnFocus) {
+        // The view makes a row current when it gains the focus with none; the pointer stays.
+        m_keepPointerOnFocus = false;
+        showCurrentRow();
+        return;
+    }
     (void)m_model->goToRow(row);
 }
 
@@ -243,6 +250,10 @@ bool GridBinding::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
+    }
+    if (watched == m_view && event->type() == QEvent::FocusIn && m_model->currentRow() < 0) {
+        m_keepPointerOnFocus = true;
+        QTimer::singleShot(0, this, [this] { m_keepPointerOnFocus = false; });
     }
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

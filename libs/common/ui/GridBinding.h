@@ -71,6 +71,7 @@ private:
     QString m_recordSource;
     std::map<int, EditorFactory> m_editors;
     bool m_syncing = false;
+    bool m_keepPointerOnFocus = false;
 };
 
 } // namespace tt::fw

@@ -93,6 +93,24 @@ QString QtUserInterface::pickFolder(const QString& caption, const QString& start
     return dialog.selectedFiles().value(0);
 }
 
+QString QtUserInterface::pickOpenFile(const FileOpenRequest& request)
+{
+    QFileDialog dialog(dialogParent(), request.title, request.startFolder);
+    // Qt's own dialog everywhere: its labels can be set, and tests can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.fileNameLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, request.fileNameLabel);
+    if (!request.acceptLabel.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, request.acceptLabel);
+    if (!request.filters.isEmpty())
+        dialog.setNameFilters(request.filters);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
 Result<bool> QtUserInterface::editTextFile(const QString& path, const QString& caption, bool readOnly)
 {
     Result<TextFileContent> content = TextFileContent::load(path);

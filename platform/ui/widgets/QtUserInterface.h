@@ -23,6 +23,7 @@ public:
     void waitWindow(const QString& text, const WaitOptions& options = {}) override;
     void clearWaitWindow() override;
     QString pickFolder(const QString& caption, const QString& startFolder) override;
+    QString pickOpenFile(const FileOpenRequest& request) override;
     [[nodiscard]] Result<bool> editTextFile(const QString& path, const QString& caption,
                                             bool readOnly) override;
     [[nodiscard]] bool shellOpen(const QString& path) override;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,54 @@ TEST(QtFolderPicker, ReturnsTheChosenFolderOrNothing)
 
     OnModal cancel([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_TRUE(ui.pickFolder(QStringLiteral("External claim folder"), dir.path()).isEmpty());
+}
+
+TEST(QtFilePicker, ShowsItsLabelsAndOffersItsTypesIgnoringCase)
+{
+    QtUserInterface ui;
+    QTemporaryDir dir;
+    for (const char* name : {"SCAN.PDF", "photo.Jpg", "notes.txt"})
+        writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+    const FileOpenRequest request{QStringLiteral("Select Image to Import"),
+                                  QStringLiteral("Image to Import:"),
+                                  QStringLiteral("Select Image"),
+                                  dir.path(),
+                                  {QStringLiteral("Images (*.jpg *.pdf)")}};
+    QString title, fileLabel, start;
+    QStringList listed;
+    OnModal pick([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        fileLabel = dialog->labelText(QFileDialog::FileName);
+        start = dialog->directory().absolutePath();
+        // The folder is read in the background; wait for its entries.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(dir.path());
+        QElapsedTimer waited;
+        waited.start();
+        while (model->rowCount(folder) < 2 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            listed << model->index(row, 0, folder).data().toString();
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("SCAN.PDF"));
+        QPushButton* accept = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Select Image"))
+                accept = b;
+        ASSERT_NE(accept, nullptr);
+        accept->click();
+    });
+    EXPECT_EQ(ui.pickOpenFile(request), dir.filePath(QStringLiteral("SCAN.PDF")));
+    EXPECT_EQ(title, QStringLiteral("Select Image to Import"));
+    EXPECT_EQ(fileLabel, QStringLiteral("Image to Import:"));
+    EXPECT_EQ(start, QDir(dir.path()).absolutePath());
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("SCAN.PDF"), QStringLiteral("photo.Jpg")}));
+
+    OnModal cancel([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_TRUE(ui.pickOpenFile(request).isEmpty());
 }
 
 TEST(QtTextEditor, SavesAnEditInTheFilesForm)

@@ -67,6 +67,38 @@ TEST(ScriptedUserInterface, AnswersInOrderAndRecordsEveryCall)
     EXPECT_EQ(r.ui.interactions()[3].waitMode, WaitMode::UntilKeyOrClick);
 }
 
+TEST(ScriptedUserInterface, FilePickerAnswersWithTheScriptedFileAndRecordsItsRequest)
+{
+    Recorded r;
+    r.ui.expectPickOpenFile(QStringLiteral("/img/A.JPG"))
+        .text(QStringLiteral("Select Image"))
+        .path(QStringLiteral("/img"));
+    r.ui.expectPickOpenFile({});
+    FileOpenRequest request{QStringLiteral("Select Image"),
+                            QStringLiteral("Image:"),
+                            QStringLiteral("Select"),
+                            QStringLiteral("/img"),
+                            {QStringLiteral("JPG (*.jpg)"), QStringLiteral("PDF (*.pdf)")}};
+    EXPECT_EQ(r.ui.pickOpenFile(request), QStringLiteral("/img/A.JPG"));
+    request.startFolder = QStringLiteral("/other");
+    EXPECT_TRUE(r.ui.pickOpenFile(request).isEmpty());
+
+    EXPECT_TRUE(r.failures.isEmpty()) << r.failures.join(u'\n').toStdString();
+    const auto prompts = r.ui.prompts();
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts[0].kind, Kind::PickOpenFile);
+    EXPECT_EQ(prompts[0].fileNameLabel, QStringLiteral("Image:"));
+    EXPECT_EQ(prompts[0].acceptLabel, QStringLiteral("Select"));
+    EXPECT_EQ(prompts[0].filters, request.filters);
+    EXPECT_EQ(prompts[1].path, QStringLiteral("/other"));
+
+    // A wrong start folder is reported.
+    r.ui.expectPickOpenFile(QStringLiteral("/x")).path(QStringLiteral("/img"));
+    EXPECT_EQ(r.ui.pickOpenFile(request), QStringLiteral("/x"));
+    ASSERT_EQ(r.failures.size(), 1);
+    EXPECT_TRUE(r.failures[0].contains(QStringLiteral("file picker"))) << r.failures[0].toStdString();
+}
+
 TEST(ScriptedUserInterface, UnexpectedPromptFailsWithItsText)
 {
     Recorded r;
