@@ -1,9 +1,17 @@
 #include "suite/dental_app.h"
 
 #include "platform/core/Text.h"
+#include "platform/data/WorkArea.h"
 #include "platform/os/Clock.h"
 #include "platform/ui/UserInterface.h"
 #include "programs/common/TrojanHandler.h"
+#include "shell/ShellActions.h"
+#include "shell/base_console_mgr.h"
+#include "shell/base_form_mgr.h"
+#include "shell/base_menu_mgr.h"
+#include "shell/base_security_mgr.h"
+#include "shell/base_toolbar_mgr.h"
+#include "shell/base_user.h"
 #include "suite/ProductGlobals.h"
 
 #include <QLocale>
@@ -29,6 +37,28 @@ private:
     bool& m_flag;
 };
 
+template <class Manager, class Interface> shell::base_app::ManagerSlot<Interface> slotFor()
+{
+    return [](shell::base_app& owner) -> std::unique_ptr<Interface> {
+        auto manager = std::make_unique<Manager>(owner);
+        if (!manager->Init())
+            return nullptr;
+        return manager;
+    };
+}
+
+// Every product runs on the shell's own managers.
+void useShellManagers(shell::base_app& app)
+{
+    app.formsManagerSlot = slotFor<shell::base_form_mgr, FormsManager>();
+    app.menuManagerSlot = slotFor<shell::base_menu_mgr, shell::MenuManager>();
+    app.toolBarManagerSlot = slotFor<shell::base_toolbar_mgr, ToolBarManager>();
+    app.securityManagerSlot = slotFor<shell::base_security_mgr, SecurityManager>();
+    app.consoleManagerSlot = [](shell::base_app& owner) -> std::unique_ptr<ConsoleManager> {
+        return std::make_unique<shell::base_console_mgr>(owner);
+    };
+}
+
 } // namespace
 
 QString suiteCopyright()
@@ -38,7 +68,13 @@ QString suiteCopyright()
 
 // ---- dental_app
 
-dental_app::dental_app(QObject* parent) : base_app(parent) {}
+dental_app::dental_app(QObject* parent) : base_app(parent)
+{
+    useShellManagers(*this);
+    // The billing products' extra menu program; the practice list itself comes with the
+    // suite's windows.
+    shell::registerMenuProgram(QStringLiteral("PracticeList"), [](QObject*) {});
+}
 
 Value dental_app::argument(const std::vector<Value>& arguments, size_t index)
 {
@@ -64,10 +100,19 @@ bool dental_app::handOverLogin(const Value& userId)
 {
     if (!userId.isText())
         return true;
-    // Logging a user in by id is the security manager's; until a product has one that can,
-    // no handed-over id is taken (nor an empty one).
+    // Ids are keys: the trimmed id must match a stored one exactly, case and all.
     const QString id = trimBlanks(userId.text());
-    (void)id;
+    auto* security = dynamic_cast<shell::base_security_mgr*>(oSecurityMgr());
+    data::WorkArea* users = security ? security->users() : nullptr;
+    if (!id.isEmpty() && users) {
+        const Result<bool> found = users->Locate(
+            [&](const data::RecordView& row) { return trimBlanks(row.field(u"UserId").text()) == id; });
+        if (found && *found) {
+            security->Login();
+            if (user() && user()->UserId() == id)
+                return true;
+        }
+    }
     ui::current().messageBox(QStringLiteral("Unable to log user in!"), ui::kButtonsOk + ui::kIconNone,
                              QString());
     return false;
@@ -198,6 +243,7 @@ void tlcms_app::DisplaySplash(const QString&, bool, const std::optional<QString>
 
 tdd_system_console::tdd_system_console(QObject* parent) : system_console(parent)
 {
+    useShellManagers(*this);
     setIdentity(QStringLiteral("TDDSYSCON"), QStringLiteral("TavrelDent Dental System Console"));
     setLegalTexts(suiteCopyright(), QString());
     icMain = QStringLiteral("TD_SYSTEMCONSOLE");

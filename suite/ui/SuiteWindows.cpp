@@ -1,9 +1,12 @@
 #include "suite/ui/SuiteWindows.h"
 
 #include "libs/common/ui/ql_image.h"
+#include "programs/common/AppObject.h"
 #include "programs/common/FormsByName.h"
+#include "shell/base_app.h"
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/ShellWindows.h"
+#include "suite/ProductMenus.h"
 #include "suite/ui/frmCityLookup.h"
 #include "suite/ui/frmPreDefText.h"
 
@@ -44,6 +47,15 @@ QPixmap logo()
 }
 
 } // namespace
+
+void ProductMainWindow::QueryUnload()
+{
+    shell::std_ql_main_form::QueryUnload();
+    auto* app = dynamic_cast<shell::base_app*>(goApp());
+    const QObject* main = app ? app->mainWindowObject() : nullptr;
+    if (main && (main == this || main->parent() == this))
+        app->KillApp();
+}
 
 DENTAL_MAINFORM::DENTAL_MAINFORM()
 {
@@ -89,6 +101,7 @@ void installSuiteWindows()
     for (const QString& name : {QStringLiteral("SPLASH"), QStringLiteral("tld_splash")})
         registerNamedWindow(name, splashMaker(name));
     registerSuiteWindows();
+    registerProductMenuCommands();
 }
 
 void registerSuiteWindows()

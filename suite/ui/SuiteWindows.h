@@ -13,7 +13,18 @@ namespace tt::suite {
 
 // Stand-ins for the products' own windows, which lie outside the suite: bare main windows
 // (the practice product's with its date box txtDate) and plain splashes.
-class DENTAL_MAINFORM : public shell::std_ql_main_form
+
+// A product's main window: closing the application's main window ends the application, as
+// its File menu's Exit does; else the program would run on without a window.
+class ProductMainWindow : public shell::std_ql_main_form
+{
+    Q_OBJECT
+public:
+    using shell::std_ql_main_form::std_ql_main_form;
+    void QueryUnload() override;
+};
+
+class DENTAL_MAINFORM : public ProductMainWindow
 {
     Q_OBJECT
 public:
@@ -21,14 +32,14 @@ public:
     QLineEdit* txtDate = nullptr;
 };
 
-class TLD_MAINFORM : public shell::std_ql_main_form
+class TLD_MAINFORM : public ProductMainWindow
 {
     Q_OBJECT
 public:
     TLD_MAINFORM();
 };
 
-class TD_SYSTEMCONSOLE : public shell::std_ql_main_form
+class TD_SYSTEMCONSOLE : public ProductMainWindow
 {
     Q_OBJECT
 public:
@@ -36,7 +47,7 @@ public:
 };
 
 // The product library's main window with the logo; no product names it as its main window.
-class td_dental_mf : public shell::std_ql_main_form
+class td_dental_mf : public ProductMainWindow
 {
     Q_OBJECT
 public:
@@ -51,8 +62,8 @@ public:
     explicit SuiteSplash(QObject* caller, const QString& name);
 };
 
-// Registers the windows above by their names, the shell's own, and the suite's lookups
-// (registerSuiteWindows).
+// Registers the windows above by their names, the shell's own, the suite's lookups
+// (registerSuiteWindows) and the products' menu commands.
 void installSuiteWindows();
 
 // Registers the suite's windows that callers open by name: "PreDefText" and "CityLookup".

@@ -2,13 +2,14 @@
 // shell. Exit 0 after the application ended, 1 when its start-up was refused, 2 for wrong
 // arguments.
 //
-// Test hook: with TT_QUIT_AFTER_START=1 the application ends as soon as its loop runs.
+// Test hook: with TT_QUIT_AFTER_START=1 the application ends as soon as its loop runs,
+// before the first supervisor is asked for and before anybody logs in.
 
 #include "platform/ui/widgets/QtUserInterface.h"
 #include "programs/common/AppObject.h"
 #include "shell/base_app.h"
-#include "shell/base_system_mgr.h"
 #include "suite/SuiteStart.h"
+#include "suite/ui/FirstSupervisorDialog.h"
 #include "suite/ui/SuiteWindows.h"
 
 #include <QApplication>
@@ -40,12 +41,12 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication::setApplicationName(app->icSystemName());
-    if (!tt::suite::startProduct(*app, *arguments))
+    if (!tt::suite::launchProduct(*app, *arguments))
         return 1;
-    tt::setApplicationObject(app.get());
-    (void)app->oSystemsMgr()->EnableSystemCheck({tt::Value(true)});
     if (qEnvironmentVariable("TT_QUIT_AFTER_START") == QStringLiteral("1"))
         QTimer::singleShot(0, app.get(), [&app] { app->KillApp(); });
+    else
+        tt::suite::queueFirstTurn(*app, &tt::suite::FirstSupervisorDialog::ask);
     app->ReadEvents();
     tt::setApplicationObject(nullptr);
     return 0;
