@@ -1,12 +1,9 @@
 #include "ClaimPracticeFixture.h"
 #include "TestFormatter.h"
 
-#include "libs/common/DataSessions.h"
 #include "libs/common/ui/ql_commandbutton.h"
 #include "libs/common/ui/ql_label.h"
 #include "libs/common/ui/ql_listbox.h"
-#include "platform/data/Cursor.h"
-#include "programs/common/PracticeData.h"
 #include "suite/checkforerrors.h"
 #include "suite/ui/claimfilebuilder.h"
 #include "tests/support/PdfText.h"
@@ -33,23 +30,6 @@ protected:
             delete m_window.data();
         TestFormatter::uninstall();
         ClaimPracticeFixture::TearDown();
-    }
-    // The claim-sending window's part: crsClaims in the session the builder's opener works in.
-    void handOverClaims()
-    {
-        data::DataSession& opener = fw::defaultDataSession();
-        ASSERT_OK(OpenPractice(opener, 1));
-        auto rows = data::SelectValues(*m_session, QStringLiteral("SELECT * FROM crsClaims"), {});
-        ASSERT_OK(rows);
-        auto cursor = data::CreateCursor(opener, QStringLiteral("crsClaims"), suite::claimSelectionFields());
-        ASSERT_OK(cursor);
-        for (const auto& row : *rows) {
-            data::FieldValues values;
-            for (size_t i = 0; i < suite::claimSelectionFields().size(); ++i)
-                values.emplace_back(suite::claimSelectionFields()[i].name, row[i]);
-            ASSERT_OK((*cursor)->insertRow(values));
-        }
-        m_session->closeAll();
     }
     QStringList rows() const
     {
