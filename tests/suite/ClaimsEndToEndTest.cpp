@@ -1,8 +1,7 @@
 // A practice's claims from the builder window to the clearinghouse and back into the checks:
 // the practice product started as the suite program starts it, the transporter's core run
 // from the practice folder, its Vidora Divuvur session against an FTP server on loopback.
-#include "ClaimPracticeFixture.h"
-#include "TestFormatter.h"
+#include "ClaimBuilderWindowFixture.h"
 
 #include "communications/ClaimsToSend.h"
 #include "communications/FtpSessionPrograms.h"
@@ -18,12 +17,9 @@
 #include "suite/checkforerrors.h"
 #include "suite/dental_app.h"
 #include "suite/ui/SuiteWindows.h"
-#include "suite/ui/claimfilebuilder.h"
 #include "tests/communications/SessionTestSupport.h"
-#include "tests/support/PdfText.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -76,16 +72,15 @@ private:
     bool m_ready = false;
 };
 
-class ClaimsEndToEndTest : public ClaimPracticeFixture
+class ClaimsEndToEndTest : public ClaimBuilderWindowFixture
 {
 protected:
     void SetUp() override
     {
-        ClaimPracticeFixture::SetUp();
+        ClaimBuilderWindowFixture::SetUp();
         // The batch file's date and the archive's "today" are the real day: the files keep
         // the times the file system gives them.
         m_clock.setNow(QDateTime::currentDateTimeUtc());
-        TestFormatter::install();
         suite::installSuiteWindows();
         ASSERT_OK(shell::installShellTables(folders().gcDefaultDataPath));
         ASSERT_TRUE(suite::startProduct(m_product, {QStringLiteral("tdd_app"), 1}));
@@ -93,15 +88,13 @@ protected:
     }
     void TearDown() override
     {
-        if (m_window)
-            delete m_window.data();
+        closeWindow();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->inherits("tt::shell::mainform") || w->inherits("tt::shell::ql_mainform"))
                 w->deleteLater();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setApplicationObject(nullptr);
-        TestFormatter::uninstall();
-        ClaimPracticeFixture::TearDown();
+        ClaimBuilderWindowFixture::TearDown();
     }
     data::DataSession& opener() { return fw::defaultDataSession(); }
     data::WorkArea* selection() { return opener().workArea(u"crsClaims"); }
@@ -133,24 +126,15 @@ protected:
     os::RecordingProcessControl m_end;
     os::ScopedProcessControl m_scopedEnd{m_end};
     suite::tdd_app m_product;
-    QPointer<suite::claimfilebuilder> m_window;
 };
 
 TEST_F(ClaimsEndToEndTest, BuiltListedSentAndFoundByTheNextChecks)
 {
-    addClaim(1, QStringLiteral("100001"));
-    addClaim(2, QStringLiteral("100002"), {{QStringLiteral("Pos"), ""}});
-    addClaim(3, QStringLiteral("100003"));
-    handOverClaims();
-
     // The builder checks the claims, previews the report over the product's main window and
     // counts them; Create writes the day's first batch.
     {
-        ScriptedUi ui;
-        ui.expectPrint(false).text(QStringLiteral("Claim Check Report"));
-        m_window = fw::base_form::open<suite::claimfilebuilder>(0, QStringLiteral("D"), 0, false);
+        const QString report = openOnThreeClaims();
         ASSERT_TRUE(m_window);
-        const QString report = pdfPages(ui.printedPdfs().value(0)).join(u'\n');
         EXPECT_TRUE(report.contains(QStringLiteral("MISSING PLACE OF SERVICE"))) << report.toStdString();
         EXPECT_EQ(m_window->lblSelected->text(), QStringLiteral("   3"));
         EXPECT_EQ(m_window->lblRejected->text(), QStringLiteral("   1"));
