@@ -26,6 +26,25 @@ protected:
     ClaimIntake intake{core};
 
     QString day(const QDate& d = QDate(2026, 3, 14)) const { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+    // A writer that opened the file before the intake and holds it open; told to finish, it
+    // writes "written after it" and closes it.
+    static void startLateWriter(QProcess& writer, const QString& path)
+    {
+        writer.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec 3>>\"$1\" || exit 1; echo open; read go; echo \"written after it\" >&3"),
+             QStringLiteral("sh"), path});
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        ASSERT_EQ(writer.readLine().trimmed(), "open");
+    }
+    static void finishLateWriter(QProcess& writer)
+    {
+        writer.write("go\n");
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitCode(), 0);
+    }
 };
 
 TEST_F(ClaimIntakeTest, NumbersEachDaysClaimFilesInListingOrder)
@@ -355,20 +374,12 @@ TEST_F(ClaimIntakeTest, AFileAnotherProgramStillHasOpenIsTakenInOnceItIsClosed)
         const QString path = row.folder + QStringLiteral("LATE.TIF");
         put(path, "written before the intake\n");
         QProcess writer;
-        writer.start(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"),
-             QStringLiteral("exec 3>>\"$1\" || exit 1; echo open; read go; echo \"written after it\" >&3"),
-             QStringLiteral("sh"), path});
-        ASSERT_TRUE(writer.waitForReadyRead(10000));
-        ASSERT_EQ(writer.readLine().trimmed(), "open");
+        ASSERT_NO_FATAL_FAILURE(startLateWriter(writer, path));
 
         const auto takeIn = [&] { row.claims ? intake.MoveClaimFiles() : intake.MoveXRayFiles(); };
         const size_t rowsBefore = batchRows().size();
         takeIn();
-        writer.write("go\n");
-        ASSERT_TRUE(writer.waitForFinished(10000));
-        ASSERT_EQ(writer.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(finishLateWriter(writer));
         takeIn();
 
         const QStringList taken = names(outBox());
@@ -395,13 +406,7 @@ TEST_F(ClaimIntakeTest, ATakeBackTheDatabaseRefusesIsDoneByTheNextRun)
     const QString path = claimsIn + QStringLiteral("CLAIMS.TXT");
     put(path, "written before the intake\n");
     QProcess writer;
-    writer.start(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"),
-         QStringLiteral("exec 3>>\"$1\" || exit 1; echo open; read go; echo \"written after it\" >&3"),
-         QStringLiteral("sh"), path});
-    ASSERT_TRUE(writer.waitForReadyRead(10000));
-    ASSERT_EQ(writer.readLine().trimmed(), "open");
+    ASSERT_NO_FATAL_FAILURE(startLateWriter(writer, path));
     // Refuses to delete a row (rows are deleted by a mark), not to write one.
     const QString deleted = data::SqlDialect::deletedColumn();
     sql(u"CREATE TRIGGER refuse BEFORE UPDATE OF %1 ON %2 WHEN NEW.%1 <> OLD.%1 "
@@ -414,9 +419,7 @@ TEST_F(ClaimIntakeTest, ATakeBackTheDatabaseRefusesIsDoneByTheNextRun)
     intake.MoveClaimFiles();
 
     sql(u"DROP TRIGGER refuse"_s);
-    writer.write("go\n");
-    ASSERT_TRUE(writer.waitForFinished(10000));
-    ASSERT_EQ(writer.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(finishLateWriter(writer));
     intake.MoveClaimFiles();
     intake.MoveClaimFiles();
 
