@@ -7,7 +7,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QPainter>
+#include <QSet>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace tt::suite {
 
@@ -17,6 +20,23 @@ QString cell(const QString& text)
 {
     return QStringLiteral("<td>") + trimBlanks(text).toHtmlEscaped() + QStringLiteral("</td>");
 }
+
+// One copy of each text read, for the texts that repeat from row to row.
+class SharedTexts
+{
+public:
+    QString shared(const QString& text)
+    {
+        const auto it = m_seen.constFind(text);
+        if (it != m_seen.constEnd())
+            return *it;
+        m_seen.insert(text);
+        return text;
+    }
+
+private:
+    QSet<QString> m_seen;
+};
 
 } // namespace
 
@@ -32,14 +52,23 @@ Result<ClaimCheckReport> readClaimCheckReport(data::DataSession& session, const 
         return tl::unexpected(s.error());
     if (auto s = errors->SetOrder(QStringLiteral("iClaimId")); !s)
         return tl::unexpected(s.error());
-    QHash<int, std::vector<ClaimCheckReport::Error>> byClaim;
+    if (auto rows = errors->RecCount())
+        report.errors.reserve(size_t(std::max<qint64>(*rows, 0)));
+    if (auto rows = status->RecCount())
+        report.claims.reserve(size_t(std::max<qint64>(*rows, 0)));
+    SharedTexts texts;
     if (auto s = errors->Scan([&](const data::RecordView& row) {
-            byClaim[int(row.field(u"iClaimId").number())].push_back({row.field(u"cBadData").text(),
-                                                                     row.field(u"cErrorText").text(),
-                                                                     row.field(u"cSeverity").text()});
+            report.errors.push_back({int(row.field(u"iClaimId").number()),
+                                     texts.shared(row.field(u"cBadData").text()),
+                                     texts.shared(row.field(u"cErrorText").text()),
+                                     texts.shared(row.field(u"cSeverity").text())});
         });
         !s)
         return tl::unexpected(s.error());
+    // The tag gives claim order; sorting (keeping a claim's own order) only guards the search.
+    constexpr auto byClaim = &ClaimCheckReport::Error::claimId;
+    if (!std::ranges::is_sorted(report.errors, {}, byClaim))
+        std::ranges::stable_sort(report.errors, {}, byClaim);
     if (auto s = status->Scan([&](const data::RecordView& row) {
             ClaimCheckReport::Claim claim;
             claim.chId = int(row.field(u"iCHId").number());
@@ -48,9 +77,11 @@ Result<ClaimCheckReport> readClaimCheckReport(data::DataSession& session, const 
             claim.claimId = int(row.field(u"iClaimId").number());
             claim.accountNum = row.field(u"cAccountNum").text();
             claim.patientName = row.field(u"cPatientName").text();
-            claim.status = row.field(u"cStatus").text();
-            claim.docRequirements = row.field(u"mDocRequirements").text();
-            claim.errors = byClaim.value(claim.claimId);
+            claim.status = texts.shared(row.field(u"cStatus").text());
+            claim.docRequirements = texts.shared(row.field(u"mDocRequirements").text());
+            const auto found = std::ranges::equal_range(report.errors, claim.claimId, {}, byClaim);
+            claim.firstError = found.begin() - report.errors.begin();
+            claim.errorCount = qsizetype(found.size());
             report.claims.push_back(std::move(claim));
         });
         !s)
@@ -76,7 +107,7 @@ QString ClaimErrorStatus::html() const
         h += QStringLiteral("<tr>") + cell(QString::number(claim.chId)) + cell(claim.claimNumber) +
              cell(claim.accountNum) + cell(claim.patientName) + QStringLiteral("<td><b>") +
              trimBlanks(claim.status).toHtmlEscaped() + QStringLiteral("</b></td></tr>");
-        for (const ClaimCheckReport::Error& e : claim.errors)
+        for (const ClaimCheckReport::Error& e : m_report.errorsOf(claim))
             h += QStringLiteral("<tr><td></td>") + cell(e.severity) + cell(e.badData) +
                  QStringLiteral("<td colspan=\"2\">") + trimBlanks(e.errorText).toHtmlEscaped() +
                  QStringLiteral("</td></tr>");

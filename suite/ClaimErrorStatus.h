@@ -6,16 +6,20 @@
 
 #include <QString>
 
+#include <span>
 #include <vector>
 
 namespace tt::suite {
 
 // What the claim-check report shows: each crsStatus row in its order, with the crsErrors
-// rows of its claim under it, and the run's counts.
+// rows of its claim under it, and the run's counts. The findings stand in one list in claim
+// order, each claim naming its stretch of it, and texts that repeat (statuses, severities,
+// the rules' messages) share one copy: a run over many claims keeps no list per claim.
 struct ClaimCheckReport
 {
     struct Error
     {
+        int claimId = 0;
         QString badData;
         QString errorText;
         QString severity;
@@ -30,10 +34,18 @@ struct ClaimCheckReport
         QString patientName;
         QString status;
         QString docRequirements;
-        std::vector<Error> errors;
+        qsizetype firstError = 0;
+        qsizetype errorCount = 0;
     };
     std::vector<Claim> claims;
+    std::vector<Error> errors;
     ClaimCheckCounts counts;
+
+    // The claim's findings, in the order they were found.
+    std::span<const Error> errorsOf(const Claim& claim) const
+    {
+        return std::span<const Error>(errors).subspan(size_t(claim.firstError), size_t(claim.errorCount));
+    }
 };
 
 // Reads the open cursors crsStatus and crsErrors of the session.

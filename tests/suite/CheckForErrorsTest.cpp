@@ -8,7 +8,9 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <utime.h>
+#include <vector>
 
 namespace tt::test {
 namespace {
@@ -79,6 +81,26 @@ TEST_F(CheckForErrorsTest, ThreeClaimsOneRejectedPreviewedWithTheirFindingsAndCo
     for (const char* name : {"crsStatus", "crsErrors", "crsQueue", "crsSentToday"})
         EXPECT_EQ(m_session->workArea(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(m_session->selected(), claims());
+}
+
+TEST_F(CheckForErrorsTest, FindingsStandUnderTheirClaimWhenIdsRunAgainstTheReportsOrder)
+{
+    // The report runs by claim number; the findings are kept by claim id.
+    addClaim(9, QStringLiteral("100001"), {{QStringLiteral("Pos"), ""}});
+    addClaim(2, QStringLiteral("100002"), {{QStringLiteral("cPrimary_Claim_Type"), "M"}});
+    ScriptedUi ui;
+    ui.expectPrint(false);
+    ASSERT_OK(suite::CheckForErrors(*m_session, QStringLiteral("B")));
+    const QString text = reportText(ui);
+    // Each claim's findings under it, in the order they were found.
+    std::vector<qsizetype> order;
+    for (const char* part : {"100001", "MISSING PLACE OF SERVICE", "HOSPITAL NEEDS FACILITY NPI!", "100002",
+                             "CLAIM REQUIRES AT LEAST 1 DIAG CODE!", "MISSING TYPE OF SERVICE!"})
+        order.push_back(text.indexOf(QString::fromLatin1(part)));
+    EXPECT_GE(order.front(), 0) << text.toStdString();
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("HOSPITAL NEEDS FACILITY NPI!")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("MISSING TYPE OF SERVICE!")), 1);
 }
 
 TEST_F(CheckForErrorsTest, EachClaimWithItsOwnTypeAndNothingOfAnotherType)
