@@ -8,6 +8,7 @@
 #include "shell/ShellTables.h"
 #include "shell/base_security_mgr.h"
 #include "suite/ProductGlobals.h"
+#include "suite/ToolbarRows.h"
 #include "suite/dental_app.h"
 
 #include <QDir>
@@ -116,7 +117,9 @@ Status prepareSuiteFolder(const QString& programFolder, const SuiteArguments& ar
         return s;
     if (Status s = shell::installShellTables(g.gcDefaultDataPath); !s)
         return s;
-    return addProductRows(g.gcDefaultDataPath);
+    if (Status s = addProductRows(g.gcDefaultDataPath); !s)
+        return s;
+    return addToolbarRows(g.gcDefaultDataPath);
 }
 
 bool startProduct(shell::base_app& app, const SuiteArguments& arguments)

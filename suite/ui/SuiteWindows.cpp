@@ -4,8 +4,10 @@
 #include "programs/common/FormsByName.h"
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/ShellWindows.h"
+#include "shell/ui/mainform.h"
 #include "suite/ui/frmCityLookup.h"
 #include "suite/ui/frmPreDefText.h"
+#include "suite/ui/product_toolbars.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -44,6 +46,18 @@ QPixmap logo()
 }
 
 } // namespace
+
+bool SuiteMainWindow::AllowClose()
+{
+    ApplicationObject* app = goApp();
+    if (m_ending || !app)
+        return true;
+    if (!shell::confirmApplicationExit(*app, false))
+        return false;
+    m_ending = true;
+    app->KillApp();
+    return true;
+}
 
 DENTAL_MAINFORM::DENTAL_MAINFORM()
 {
@@ -89,6 +103,7 @@ void installSuiteWindows()
     for (const QString& name : {QStringLiteral("SPLASH"), QStringLiteral("tld_splash")})
         registerNamedWindow(name, splashMaker(name));
     registerSuiteWindows();
+    registerProductToolbars();
 }
 
 void registerSuiteWindows()

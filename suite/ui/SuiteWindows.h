@@ -13,7 +13,23 @@ namespace tt::suite {
 
 // Stand-ins for the products' own windows, which lie outside the suite: bare main windows
 // (the practice product's with its date box txtDate) and plain splashes.
-class DENTAL_MAINFORM : public shell::std_ql_main_form
+
+// A stand-in main window ends the application when it is closed, after the main window's
+// exit question; No keeps it open.
+class SuiteMainWindow : public shell::std_ql_main_form
+{
+    Q_OBJECT
+public:
+    using std_ql_main_form::std_ql_main_form;
+
+protected:
+    bool AllowClose() override;
+
+private:
+    bool m_ending = false;
+};
+
+class DENTAL_MAINFORM : public SuiteMainWindow
 {
     Q_OBJECT
 public:
@@ -21,14 +37,14 @@ public:
     QLineEdit* txtDate = nullptr;
 };
 
-class TLD_MAINFORM : public shell::std_ql_main_form
+class TLD_MAINFORM : public SuiteMainWindow
 {
     Q_OBJECT
 public:
     TLD_MAINFORM();
 };
 
-class TD_SYSTEMCONSOLE : public shell::std_ql_main_form
+class TD_SYSTEMCONSOLE : public SuiteMainWindow
 {
     Q_OBJECT
 public:
@@ -51,8 +67,8 @@ public:
     explicit SuiteSplash(QObject* caller, const QString& name);
 };
 
-// Registers the windows above by their names, the shell's own, and the suite's lookups
-// (registerSuiteWindows).
+// Registers the windows above by their names, the shell's own, the suite's lookups
+// (registerSuiteWindows) and the products' toolbar classes.
 void installSuiteWindows();
 
 // Registers the suite's windows that callers open by name: "PreDefText" and "CityLookup".
