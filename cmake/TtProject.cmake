@@ -24,12 +24,15 @@ function(tt_add_library target)
     target_link_libraries(${target} PUBLIC tt_common_settings ${ARG_LIBS})
 endfunction()
 
-# tt_add_test(<target> SOURCES ... LIBS ... [GUI] [TZ <zone>])
+# tt_add_test(<target> SOURCES ... LIBS ... [GUI] [NO_LEAK_CHECK] [TZ <zone>] [RESOURCE_LOCK <name>])
+# RESOURCE_LOCK: the binary's tests never run beside another test holding the same name.
+# NO_LEAK_CHECK: a sanitized binary skips the leak check at exit, for tests that end while a
+# library's own thread may still be blocked inside it (the check would wait on it forever).
 # GUI tests get a QApplication (offscreen); the others a QCoreApplication. The binary's main
 # (compiled into each test) sets its surroundings itself (tests/support/TestEnvironment.h):
 # the C.UTF-8 locale and the time zone, UTC unless TZ names another zone of the tz database.
 function(tt_add_test target)
-    cmake_parse_arguments(ARG "GUI" "TZ" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "GUI;NO_LEAK_CHECK" "TZ;RESOURCE_LOCK" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TZ)
         set(ARG_TZ UTC)
     endif()
@@ -46,16 +49,24 @@ function(tt_add_test target)
         target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerOptions.cpp)
         target_compile_definitions(${target} PRIVATE
             TT_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+        if(ARG_NO_LEAK_CHECK)
+            target_compile_definitions(${target} PRIVATE TT_NO_LEAK_CHECK)
+        endif()
         # The sanitizers' runtime is a shared library: it sees the options only when the
         # executable exports them.
         target_link_options(${target} PRIVATE
             LINKER:--export-dynamic-symbol=__ubsan_default_options
-            LINKER:--export-dynamic-symbol=__lsan_default_options)
+            LINKER:--export-dynamic-symbol=__lsan_default_options
+            LINKER:--export-dynamic-symbol=__asan_default_options)
     endif()
     target_link_libraries(${target} PRIVATE tt_common_settings tt_test_support ${ARG_LIBS} ${toolkit}
         GTest::gtest GTest::gmock)
+    set(lock "")
+    if(ARG_RESOURCE_LOCK)
+        set(lock RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${TT_TEST_ENVIRONMENT}")
+        PROPERTIES ENVIRONMENT "${TT_TEST_ENVIRONMENT}" ${lock})
 endfunction()

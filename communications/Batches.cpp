@@ -1,6 +1,7 @@
 #include "communications/Batches.h"
 
 #include "platform/core/Text.h"
+#include "platform/data/DataSession.h"
 #include "platform/data/Keys.h"
 #include "platform/data/WorkArea.h"
 
@@ -27,21 +28,35 @@ Result<int> recordBatch(data::WorkArea& batches, const QDate& day, const QString
     });
 }
 
-Result<bool> hasBatchRow(data::WorkArea& batches, const QDate& day, int number, const QString& origFileName)
+Result<std::optional<BatchRowRef>> findBatchRow(data::WorkArea& batches, const QDate& day, int number,
+                                                const QString& origFileName)
 {
     const QString order = batches.Order();
     if (auto s = batches.SetOrder(QStringLiteral("BatchDate")); !s)
         return tl::unexpected(s.error());
     auto found = batches.Seek(std::vector<Value>{Value(day), Value(number)}, data::SeekMode::Exact);
-    const bool matches =
-        found && *found &&
-        batches.Field(u"cOrigFileName").text() ==
-            trimTrailingBlanks(origFileName.left(batches.schema().field(u"cOrigFileName")->width));
+    std::optional<BatchRowRef> row;
+    if (found && *found)
+        row = BatchRowRef{batches.RecNo(), batches.Field(u"cOrigFileName").text() ==
+                                               trimTrailingBlanks(origFileName.left(
+                                                   batches.schema().field(u"cOrigFileName")->width))};
     if (auto s = batches.SetOrder(order); !s)
         return tl::unexpected(s.error());
     if (!found)
         return tl::unexpected(found.error());
-    return matches;
+    return row;
+}
+
+Status deleteBatchRow(data::WorkArea& batches, qint64 recno)
+{
+    data::WriteStep step(batches.session());
+    if (auto s = step.begin(); !s)
+        return s;
+    if (auto s = batches.Go(recno); !s)
+        return s;
+    if (auto s = batches.Delete(); !s)
+        return s;
+    return step.commit();
 }
 
 } // namespace tt::comm

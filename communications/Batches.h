@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace tt::data {
 class WorkArea;
 }
@@ -21,8 +23,17 @@ namespace tt::comm {
 // transaction, so two workstations never get the same number. Returns the number.
 [[nodiscard]] Result<int> recordBatch(data::WorkArea& batches, const QDate& day, const QString& origFileName);
 
-// Whether the day's row of that number was written for that file (cOrigFileName as stored).
-[[nodiscard]] Result<bool> hasBatchRow(data::WorkArea& batches, const QDate& day, int number,
-                                       const QString& origFileName);
+// The day's row of that number, when there is one: its record number, and whether it was
+// written for that file (cOrigFileName as stored).
+struct BatchRowRef
+{
+    qint64 recno = 0;
+    bool sameFile = false;
+};
+[[nodiscard]] Result<std::optional<BatchRowRef>> findBatchRow(data::WorkArea& batches, const QDate& day,
+                                                              int number, const QString& origFileName);
+
+// Deletes a row in a write step of its own, under the write lock.
+[[nodiscard]] Status deleteBatchRow(data::WorkArea& batches, qint64 recno);
 
 } // namespace tt::comm

@@ -70,19 +70,24 @@ bool pathTaken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
-bool sameBytes(const QString& a, const QString& b)
+// Whether a holds the bytes of b: all of them, or (Start) the first ones.
+enum class Match { Whole, Start };
+
+bool sameBytes(const QString& a, const QString& b, Match match = Match::Whole)
 {
     QFile fa(a);
     QFile fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+    if ((match == Match::Whole ? fa.size() != fb.size() : fa.size() > fb.size()) ||
+        !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 kChunk = 256 * 1024;
     for (;;) {
         const QByteArray x = fa.read(kChunk);
-        if (x != fb.read(kChunk))
-            return false;
         if (x.isEmpty())
-            return fa.error() == QFileDevice::NoError && fb.error() == QFileDevice::NoError;
+            return fa.error() == QFileDevice::NoError && fb.error() == QFileDevice::NoError &&
+                   (match == Match::Start || fb.atEnd());
+        if (x != fb.read(x.size()))
+            return false;
     }
 }
 
@@ -239,16 +244,23 @@ private:
     }
 
     // The copy is complete and recorded: the private file goes, unless it may still change.
+    // Taking the copy back, its row goes first, under the write lock: a row that stays keeps
+    // its copy, and the next run takes both back (settleRecorded); a copy that stays without
+    // its row goes at the next run too (settleClaim). A row whose copy is gone would tell the
+    // next run that the claim was sent, and the private file would be deleted.
     Status finish(const Source& source, const os::HeldFile& held, const QString& target, const QString& name,
-                  const std::function<void()>& takeBackRow)
+                  const std::function<Status()>& takeBackRow)
     {
         auto takeBack = [&]() {
-            const bool removed = QFile::remove(target);
-            if (removed) {
-                m_waiting.remove(name);
-                takeBackRow();
+            if (auto s = takeBackRow(); !s) {
+                qCWarning(lcIntake).noquote()
+                    << "The row of" << target << "cannot be taken back:" << s.error().message;
+                return false;
             }
-            return removed;
+            if (!QFile::remove(target))
+                return false;
+            m_waiting.remove(name);
+            return true;
         };
         // A writer that opened the file before it was renamed may still add to it, even after
         // it is deleted: while another process has it open, or once it grew, it keeps its
@@ -259,7 +271,7 @@ private:
             if (!takeBack())
                 return fail(
                     QStringLiteral("The file may have changed after it was copied to %1, and that copy "
-                                   "cannot be taken back.")
+                                   "cannot be taken back now; it is tried again next time.")
                         .arg(target));
             if (!openElsewhere)
                 return fail(
@@ -353,11 +365,8 @@ private:
             return committed;
         }
         m_waiting.insert(name);
-        return finish(source, held, target, name, [&batches, rec = *recno]() {
-            // The row no longer stands for a claim file.
-            if (auto s = batches.Go(rec); s)
-                (void)batches.Delete();
-        });
+        return finish(source, held, target, name,
+                      [&batches, rec = *recno]() { return deleteBatchRow(batches, rec); });
     }
 
     Status takeImage(Source& source, const os::HeldFile& held)
@@ -395,11 +404,12 @@ private:
             return copyFailed(source, held, sizeBefore, copied.error());
         }
         m_waiting.insert(name);
-        return finish(source, held, target, name, [] {});
+        return finish(source, held, target, name, [] { return Status(); });
     }
 
-    // A claim's private file left by a crash: deleted when its row was written (its copy was
-    // in the OutBox by then), else taken in as usual once a copy without a row is gone.
+    // A claim's private file left by a crash or by a take-back that failed: settled by its
+    // row (settleRecorded); without one, taken in as usual once a copy of it without a row is
+    // gone.
     Status settleClaim(const os::FolderItem& item, const PrivateName& p)
     {
         os::HeldFile held = os::HeldFile::open(item.nativePath);
@@ -408,24 +418,55 @@ private:
         if (held.links() > 1)
             return os::removeIfPresent(item.entry.path); // still under its own name too
         const QString origFileName = p.original.toUpper();
-        auto recorded = hasBatchRow(m_core.batches(), p.day, p.number, origFileName);
-        if (!recorded)
-            return tl::unexpected(recorded.error());
-        if (*recorded)
-            return os::removeIfPresent(item.entry.path);
+        auto row = findBatchRow(m_core.batches(), p.day, p.number, origFileName);
+        if (!row)
+            return tl::unexpected(row.error());
+        if (*row && (*row)->sameFile)
+            return settleRecorded(item, p, held, (*row)->recno);
 
+        // Its copy from before a crash, or from a take-back cut short, holds the file's bytes or,
+        // when the file grew since, their start. While another file's row holds the number, only
+        // a copy of the very same bytes is surely this file's.
         const QString copyName = p.day.toString(QStringLiteral("yyyyMMdd")) + batchNumberText(p.number) +
                                  u'_' + extensionOf(origFileName).toUpper() + QStringLiteral(".DEN");
+        const Match match = *row ? Match::Whole : Match::Start;
         for (const QString& waiting : QSet<QString>(m_waiting)) {
             const QString path = QDir(m_outBox).filePath(waiting);
-            if (waiting.endsWith(copyName) && sameBytes(path, item.entry.path) && QFile::remove(path))
-                m_waiting.remove(waiting);
+            if (!waiting.endsWith(copyName) || !sameBytes(path, item.entry.path, match))
+                continue;
+            // Taken in again beside it, the claim would be sent twice.
+            if (!QFile::remove(path))
+                return fail(QStringLiteral("Its copy %1 from an earlier intake cannot be removed, so it is "
+                                           "not taken in again yet.")
+                                .arg(path));
+            m_waiting.remove(waiting);
         }
         Source source{QDir(m_folder).filePath(p.original),
                       p.original,
                       QFile::encodeName(QDir(m_folder).filePath(p.original)),
                       {}};
         return takeClaimFrom(source, held, item.nativePath);
+    }
+
+    // Its row was written, so its copy was in the OutBox by then. Once the copy has gone (it
+    // was sent), the file goes. While it waits there still, the file gets the last check of
+    // the run that was cut short or could not take the copy back: one still open elsewhere,
+    // or changed since, is taken back with its row now and taken in whole next time.
+    Status settleRecorded(const os::FolderItem& item, const PrivateName& p, const os::HeldFile& held,
+                          qint64 recno)
+    {
+        const QString origFileName = p.original.toUpper();
+        const QString name = claimFileName(m_core.siteInfo().Field(u"cCustomerId").text(), p.day,
+                                           batchNumberText(p.number), origFileName)
+                                 .toUpper();
+        // A listed name: a plain name in the OutBox.
+        if (!m_waiting.contains(name))
+            return os::removeIfPresent(item.entry.path);
+        const Source source{QDir(m_folder).filePath(p.original), p.original,
+                            QFile::encodeName(QDir(m_folder).filePath(p.original)), item.entry.path};
+        data::WorkArea& batches = m_core.batches();
+        return finish(source, held, QDir(m_outBox).filePath(name), name,
+                      [&batches, recno]() { return deleteBatchRow(batches, recno); });
     }
 
     // An image's private file left by a crash: deleted when the OutBox holds its copy, else

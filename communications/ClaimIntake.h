@@ -20,12 +20,13 @@ class TavrelTransCore;
 // a private name in its own folder (the practice software's next write then makes a new
 // file), copied complete under a temporary name, renamed into the OutBox, its Batches row
 // written, and the private file deleted. A private file left by a crash is settled at the
-// next run: when its row was written it is deleted, otherwise it is taken in as usual
-// (an OutBox copy of it without a row goes first), so no claim is both taken and left. A
-// file that another process still has open after its copy (a writer that opened it before
-// the rename), or that grew, is taken back and taken in again next time. When the private
-// file cannot be deleted, the copy and its row are taken back and the file gets its name
-// again.
+// next run: when its row was written it gets the last check that run did not finish (it is
+// deleted, or taken back as below), otherwise it is taken in as usual (an OutBox copy of it
+// without a row goes first), so no claim is both taken and left. A file that another process
+// still has open after its copy (a writer that opened it before the rename), or that grew,
+// is taken back (its row first, under the write lock, then its copy) and taken in again
+// next time; a take-back that fails is done again by the next run. When the private file
+// cannot be deleted, the copy and its row are taken back and the file gets its name again.
 //
 // Only regular files are taken in; symbolic links, pipes and devices are listed in the
 // run's message, subfolders and hidden files passed over. A name that is not valid UTF-8

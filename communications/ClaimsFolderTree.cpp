@@ -1,10 +1,25 @@
 #include "communications/ClaimsFolderTree.h"
 
 #include "platform/core/Text.h"
+#include "platform/os/FolderListing.h"
 
 #include <QDir>
 
 namespace tt::comm {
+
+namespace {
+
+// The folder of that name under the parent: an existing one whose name differs only in
+// case is the same folder (the suite's claim file builder makes the tree the transporter
+// uses when it runs from the practice folder, with the clearinghouse's name as the
+// practice's data spells it).
+QString childFolder(const QString& parent, const QString& name)
+{
+    const QString found = os::findChildFolder(parent, name);
+    return (found.isEmpty() ? parent + name : found) + u'/';
+}
+
+} // namespace
 
 QString clearinghouseFolderName(const QString& cName)
 {
@@ -30,16 +45,16 @@ Result<ClaimsFolderTree> ClaimsFolderTree::forClearinghouse(const QString& cName
         base += u'/';
 
     ClaimsFolderTree t;
-    t.cClaimsFolder = base + QStringLiteral("Claims/") + folderName + u'/';
-    t.cInBoxFolder = t.cClaimsFolder + QStringLiteral("InBox/");
-    t.cOutBoxFolder = t.cClaimsFolder + QStringLiteral("OutBox/");
-    t.cLogFolder = t.cClaimsFolder + QStringLiteral("Log/");
-    t.cArchiveFolder = t.cClaimsFolder + QStringLiteral("Archive/");
-    t.cClaimsArchiveFolder = t.cArchiveFolder + QStringLiteral("Claims/");
-    t.cConfirmationArchiveFolder = t.cArchiveFolder + QStringLiteral("Confirmation Reports/");
-    t.cStatusArchiveFolder = t.cArchiveFolder + QStringLiteral("Status Reports/");
-    t.cErrorArchiveFolder = t.cArchiveFolder + QStringLiteral("Error Reports/");
-    t.cXRayArchiveFolder = t.cArchiveFolder + QStringLiteral("XRays/");
+    t.cClaimsFolder = childFolder(childFolder(base, QStringLiteral("Claims")), folderName);
+    t.cInBoxFolder = childFolder(t.cClaimsFolder, QStringLiteral("InBox"));
+    t.cOutBoxFolder = childFolder(t.cClaimsFolder, QStringLiteral("OutBox"));
+    t.cLogFolder = childFolder(t.cClaimsFolder, QStringLiteral("Log"));
+    t.cArchiveFolder = childFolder(t.cClaimsFolder, QStringLiteral("Archive"));
+    t.cClaimsArchiveFolder = childFolder(t.cArchiveFolder, QStringLiteral("Claims"));
+    t.cConfirmationArchiveFolder = childFolder(t.cArchiveFolder, QStringLiteral("Confirmation Reports"));
+    t.cStatusArchiveFolder = childFolder(t.cArchiveFolder, QStringLiteral("Status Reports"));
+    t.cErrorArchiveFolder = childFolder(t.cArchiveFolder, QStringLiteral("Error Reports"));
+    t.cXRayArchiveFolder = childFolder(t.cArchiveFolder, QStringLiteral("XRays"));
     return t;
 }
 

@@ -23,7 +23,8 @@ struct ClaimsFolderTree
 
     // The tree for a clearinghouse record's cName, under baseFolder/"Claims". A name that
     // cannot be a single folder name (empty, ".", "..") is refused; separators and control
-    // characters in it become "_" so the name never reaches outside the tree.
+    // characters in it become "_" so the name never reaches outside the tree. A folder that
+    // exists under a name differing only in case is taken as it is.
     static Result<ClaimsFolderTree> forClearinghouse(const QString& cName, const QString& baseFolder);
 
     // Creates the missing folders in their fixed order; existing ones are left alone.

@@ -5,6 +5,8 @@
 
 #include <QLoggingCategory>
 
+#include <functional>
+
 namespace tt::shell {
 
 namespace {
@@ -87,6 +89,24 @@ std::optional<std::vector<Value>> openingArguments(const QString& name, std::opt
     std::vector<Value> args{consoleId && *consoleId != 0 ? Value(*consoleId) : Value()};
     args.insert(args.end(), extra->begin(), extra->end());
     return args;
+}
+
+// What LoadForm and LoadFormTo share: false without a name; 0 (with a warning) when the
+// arguments are not literals or the window did not open; else what open answers for them.
+Value openByName(const QString& name, std::optional<int> consoleId, const QString& lcParms,
+                 const std::function<Result<Value>(const std::vector<Value>&)>& open)
+{
+    if (name.trimmed().isEmpty())
+        return Value(false);
+    const std::optional<std::vector<Value>> args = openingArguments(name, consoleId, lcParms);
+    if (!args)
+        return Value(0);
+    Result<Value> opened = open(*args);
+    if (!opened) {
+        qCWarning(lcForms) << "no window" << name << opened.error().message;
+        return Value(0);
+    }
+    return *opened;
 }
 
 } // namespace
@@ -205,40 +225,27 @@ QObject* base_form_mgr::GetReference(int lnFormId) const
 Value base_form_mgr::LoadForm(const QString& lcFormName, std::optional<int> lnConsoleID,
                               const QString& lcParms)
 {
-    if (lcFormName.trimmed().isEmpty())
-        return Value(false);
-    const std::optional<std::vector<Value>> args = openingArguments(lcFormName, lnConsoleID, lcParms);
-    if (!args)
-        return Value(0);
-    auto made = CreateFormByName(lcFormName, this, *args);
-    if (!made) {
-        qCWarning(lcForms) << "no window" << lcFormName << made.error().message;
-        return Value(0);
-    }
-    auto* window = dynamic_cast<ManagedWindow*>(*made);
-    if (!window)
-        return Value(0);
-    if (window->isDataEntryWindow()) {
-        if (ToolBarManager* toolbars = m_owner.oToolBarMgr())
-            window->setDataToolBar(toolbars->LoadToolBar(QStringLiteral("DE_TB"), window->managedFormId()));
-    }
-    return Value(window->managedFormId());
+    return openByName(lcFormName, lnConsoleID, lcParms, [&](const std::vector<Value>& args) -> Result<Value> {
+        auto made = CreateFormByName(lcFormName, this, args);
+        if (!made)
+            return tl::unexpected(made.error());
+        auto* window = dynamic_cast<ManagedWindow*>(*made);
+        if (!window)
+            return Value(0);
+        if (window->isDataEntryWindow()) {
+            if (ToolBarManager* toolbars = m_owner.oToolBarMgr())
+                window->setDataToolBar(
+                    toolbars->LoadToolBar(QStringLiteral("DE_TB"), window->managedFormId()));
+        }
+        return Value(window->managedFormId());
+    });
 }
 
 Value base_form_mgr::LoadFormTo(const QString& lcFormName, std::optional<int> lnConsoleID,
                                 const QString& lcParms)
 {
-    if (lcFormName.trimmed().isEmpty())
-        return Value(false);
-    const std::optional<std::vector<Value>> args = openingArguments(lcFormName, lnConsoleID, lcParms);
-    if (!args)
-        return Value(0);
-    auto result = DoFormByName(lcFormName, this, *args);
-    if (!result) {
-        qCWarning(lcForms) << "no window" << lcFormName << result.error().message;
-        return Value(0);
-    }
-    return *result;
+    return openByName(lcFormName, lnConsoleID, lcParms,
+                      [&](const std::vector<Value>& args) { return DoFormByName(lcFormName, this, args); });
 }
 
 int base_form_mgr::CreateForm(const QString& lcFormClassName)

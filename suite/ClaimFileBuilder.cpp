@@ -47,7 +47,7 @@ QString alertTitle()
 // The subfolder of that name ignoring case, else a new one of exactly that name.
 Result<QString> folderIn(const QString& parent, const QString& name)
 {
-    QString found = findChildFolder(parent, name);
+    QString found = os::findChildFolder(parent, name);
     if (found.isEmpty()) {
         found = QDir(parent).filePath(name);
         if (!QDir().mkpath(found))

@@ -76,8 +76,8 @@ QList<os::FolderEntry> filesOf(const QString& folder, const char* pattern)
 
 QString archivedClaimsFolder(const QString& clearinghouseFolder)
 {
-    const QString archive = findChildFolder(clearinghouseFolder, QStringLiteral("Archive"));
-    return archive.isEmpty() ? QString() : findChildFolder(archive, QStringLiteral("Claims"));
+    const QString archive = os::findChildFolder(clearinghouseFolder, QStringLiteral("Archive"));
+    return archive.isEmpty() ? QString() : os::findChildFolder(archive, QStringLiteral("Claims"));
 }
 
 } // namespace
@@ -101,21 +101,6 @@ QString claimNumberKey(const QString& claimNum)
     return trimBlanks(claimNum).left(kClaimNumberLength);
 }
 
-QString findChildFolder(const QString& folder, const QString& name)
-{
-    os::ListOptions options;
-    options.kind = os::EntryKind::Folders;
-    options.withDetails = false;
-    auto folders = os::listFolder(folder, options);
-    if (!folders)
-        return {};
-    for (const os::FolderEntry& entry : *folders) {
-        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
-            return entry.path;
-    }
-    return {};
-}
-
 ClaimsInQueue scanClaimsInQueue(const QString& claimsRoot, const QDate& today)
 {
     ClaimsInQueue result;
@@ -126,7 +111,7 @@ ClaimsInQueue scanClaimsInQueue(const QString& claimsRoot, const QDate& today)
     const QList<os::FolderEntry> clearinghouses = listed ? *listed : QList<os::FolderEntry>{};
 
     for (const os::FolderEntry& ch : clearinghouses) {
-        const QString outBox = findChildFolder(ch.path, QStringLiteral("OutBox"));
+        const QString outBox = os::findChildFolder(ch.path, QStringLiteral("OutBox"));
         for (const char* pattern : {"*.DEN", "*.MED"}) {
             for (const os::FolderEntry& file : filesOf(outBox, pattern))
                 readClaimFile(file, ch.name, result.queue);

@@ -44,9 +44,6 @@ struct ClaimsInQueue
 // characters at most.
 QString claimNumberKey(const QString& claimNum);
 
-// The subfolder of the folder whose name equals the name ignoring case; empty when none.
-QString findChildFolder(const QString& folder, const QString& name);
-
 // Scans every clearinghouse folder (every subfolder but hidden ones) under the practice's
 // claims folder: "OutBox" files ("*.DEN", then "*.MED"), then today's "Archive/Claims" files
 // (names holding today's YYYYMMDD, newest first, up to the first written on another day).

@@ -2,12 +2,15 @@
 
 #include "platform/data/DataSession.h"
 #include "platform/data/WorkArea.h"
+#include "programs/common/AppObject.h"
 #include "programs/common/Globals.h"
 #include "programs/common/SuiteGlobals.h"
 #include "programs/common/SuiteSchema.h"
 #include "shell/ShellTables.h"
 #include "shell/base_security_mgr.h"
+#include "shell/base_system_mgr.h"
 #include "suite/ProductGlobals.h"
+#include "suite/ProductMenus.h"
 #include "suite/ToolbarRows.h"
 #include "suite/dental_app.h"
 
@@ -117,6 +120,8 @@ Status prepareSuiteFolder(const QString& programFolder, const SuiteArguments& ar
         return s;
     if (Status s = shell::installShellTables(g.gcDefaultDataPath); !s)
         return s;
+    if (Status s = installProductMenus(g.gcDefaultDataPath); !s)
+        return s;
     if (Status s = addProductRows(g.gcDefaultDataPath); !s)
         return s;
     return addToolbarRows(g.gcDefaultDataPath);
@@ -139,6 +144,15 @@ bool startProduct(shell::base_app& app, const SuiteArguments& arguments)
         return p->Init({dataDir, version, practice});
     // The system console keeps base_app's start-up with data folder and version.
     return app.Init({dataDir, version});
+}
+
+bool launchProduct(shell::base_app& app, const SuiteArguments& arguments)
+{
+    if (!startProduct(app, arguments))
+        return false;
+    setApplicationObject(&app);
+    (void)app.oSystemsMgr()->EnableSystemCheck({Value(true)});
+    return true;
 }
 
 void queueFirstTurn(shell::base_app& app, SupervisorPrompt prompt)

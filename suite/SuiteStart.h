@@ -37,12 +37,18 @@ std::unique_ptr<shell::base_app> makeProduct(const QString& productClass);
 
 // The program folder's globals as the transporter lays them out (data folder and gcPracPath
 // "DATA/"), the product switches, and the databases a first start needs: the common
-// database, the practice's, AppInfo and Security with an available QLSApps row per product.
+// database, the practice's, AppInfo and Security with an available QLSApps row per product,
+// and the products' main menus (installProductMenus).
 [[nodiscard]] Status prepareSuiteFolder(const QString& programFolder, const SuiteArguments& arguments,
                                         const QString& appCode);
 
 // The class's Init with the data folder, the version, our copyright line and the practice.
 [[nodiscard]] bool startProduct(shell::base_app& app, const SuiteArguments& arguments);
+
+// The start-up as the program runs it: the class's Init (startProduct), then, once it has
+// returned, the object made the application object and its periodic check switched on.
+// Assigning it only after Init keeps the main window out of the forms manager.
+[[nodiscard]] bool launchProduct(shell::base_app& app, const SuiteArguments& arguments);
 
 // The loop's first turn: a first start's supervisor asked for (giving up ends the
 // application), then the change of user through the security manager.

@@ -203,4 +203,22 @@ Result<QList<FolderItem>> listFolderItems(const QString& folder)
     return items;
 }
 
+QString findChildFolder(const QString& folder, const QString& name)
+{
+    ListOptions options;
+    options.kind = EntryKind::Folders;
+    options.withDetails = false;
+    auto folders = listFolder(folder, options);
+    if (!folders)
+        return {};
+    QString found;
+    for (const FolderEntry& entry : *folders) {
+        if (entry.name == name)
+            return entry.path;
+        if (found.isEmpty() && entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            found = entry.path;
+    }
+    return found;
+}
+
 } // namespace tt::os

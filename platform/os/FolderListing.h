@@ -41,6 +41,11 @@ struct ListOptions
 // folder does not exist or cannot be read.
 [[nodiscard]] Result<QList<FolderEntry>> listFolder(const QString& folder, const ListOptions& options = {});
 
+// The subfolder of the folder whose name equals the name ignoring case (the one of exactly
+// that name first); empty when none. A practice's folders come from a file system that
+// does not tell case apart, so a folder is looked for this way before one is made.
+QString findChildFolder(const QString& folder, const QString& name);
+
 // What a scan hands over for each entry: its real name and what the file system tells of it
 // (size and time 0 without details).
 struct ScannedEntry

@@ -147,7 +147,7 @@ TimeZoneInformation timeZoneInformation(const QTimeZone& zone, const QDateTime& 
     const QDateTime yearEnd(QDate(year + 1, 1, 1), QTime(0, 0), zone);
     bool daylightSeen = false, standardSeen = false;
     for (const QTimeZone::OffsetData& t : zone.transitions(yearStart, yearEnd)) {
-        // The wall clock just before the change, as a UTC-spec value holding those digits.
+        // The wall clock just before the change, as a UTC value holding those digits.
         const QDateTime clock = t.atUtc.toUTC().addSecs(zone.offsetFromUtc(t.atUtc.addSecs(-1)));
         if (t.daylightTimeOffset > 0 && !daylightSeen) {
             daylightSeen = true;

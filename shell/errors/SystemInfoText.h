@@ -1,7 +1,7 @@
 #pragma once
 
 #include "libs/common/CallStack.h"
-#include "platform/data/SessionInspection.h"
+#include "platform/data/SessionReadout.h"
 #include "programs/common/GlobalVariables.h"
 #include "shell/errors/MachineInfo.h"
 

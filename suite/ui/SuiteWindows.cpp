@@ -1,10 +1,13 @@
 #include "suite/ui/SuiteWindows.h"
 
 #include "libs/common/ui/ql_image.h"
+#include "programs/common/AppObject.h"
 #include "programs/common/FormsByName.h"
+#include "shell/base_app.h"
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/ShellWindows.h"
 #include "shell/ui/mainform.h"
+#include "suite/ProductMenus.h"
 #include "suite/ui/frmCityLookup.h"
 #include "suite/ui/frmPreDefText.h"
 #include "suite/ui/product_toolbars.h"
@@ -47,16 +50,24 @@ QPixmap logo()
 
 } // namespace
 
-bool SuiteMainWindow::AllowClose()
+bool ProductMainWindow::isApplicationMainWindow() const
+{
+    auto* app = dynamic_cast<shell::base_app*>(goApp());
+    const QObject* main = app ? app->mainWindowObject() : nullptr;
+    return main && (main == this || main->parent() == this);
+}
+
+bool ProductMainWindow::AllowClose()
 {
     ApplicationObject* app = goApp();
-    if (m_ending || !app)
-        return true;
-    if (!shell::confirmApplicationExit(*app, false))
-        return false;
-    m_ending = true;
-    app->KillApp();
-    return true;
+    return !app || !isApplicationMainWindow() || shell::confirmApplicationExit(*app, false);
+}
+
+void ProductMainWindow::QueryUnload()
+{
+    shell::std_ql_main_form::QueryUnload();
+    if (isApplicationMainWindow())
+        goApp()->KillApp();
 }
 
 DENTAL_MAINFORM::DENTAL_MAINFORM()
@@ -103,6 +114,7 @@ void installSuiteWindows()
     for (const QString& name : {QStringLiteral("SPLASH"), QStringLiteral("tld_splash")})
         registerNamedWindow(name, splashMaker(name));
     registerSuiteWindows();
+    registerProductMenuCommands();
     registerProductToolbars();
 }
 

@@ -14,22 +14,24 @@ namespace tt::suite {
 // Stand-ins for the products' own windows, which lie outside the suite: bare main windows
 // (the practice product's with its date box txtDate) and plain splashes.
 
-// A stand-in main window ends the application when it is closed, after the main window's
-// exit question; No keeps it open.
-class SuiteMainWindow : public shell::std_ql_main_form
+// A product's main window: closing the application's main window asks the main window's
+// exit question, and Yes ends the application, as its File menu's Exit does; else the
+// program would run on without a window.
+class ProductMainWindow : public shell::std_ql_main_form
 {
     Q_OBJECT
 public:
-    using std_ql_main_form::std_ql_main_form;
+    using shell::std_ql_main_form::std_ql_main_form;
+    void QueryUnload() override;
 
 protected:
     bool AllowClose() override;
 
 private:
-    bool m_ending = false;
+    bool isApplicationMainWindow() const;
 };
 
-class DENTAL_MAINFORM : public SuiteMainWindow
+class DENTAL_MAINFORM : public ProductMainWindow
 {
     Q_OBJECT
 public:
@@ -37,14 +39,14 @@ public:
     QLineEdit* txtDate = nullptr;
 };
 
-class TLD_MAINFORM : public SuiteMainWindow
+class TLD_MAINFORM : public ProductMainWindow
 {
     Q_OBJECT
 public:
     TLD_MAINFORM();
 };
 
-class TD_SYSTEMCONSOLE : public SuiteMainWindow
+class TD_SYSTEMCONSOLE : public ProductMainWindow
 {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ public:
 };
 
 // The product library's main window with the logo; no product names it as its main window.
-class td_dental_mf : public shell::std_ql_main_form
+class td_dental_mf : public ProductMainWindow
 {
     Q_OBJECT
 public:
@@ -68,7 +70,7 @@ public:
 };
 
 // Registers the windows above by their names, the shell's own, the suite's lookups
-// (registerSuiteWindows) and the products' toolbar classes.
+// (registerSuiteWindows), the products' menu commands and toolbar classes.
 void installSuiteWindows();
 
 // Registers the suite's windows that callers open by name: "PreDefText" and "CityLookup".

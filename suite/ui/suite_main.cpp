@@ -8,7 +8,6 @@
 #include "platform/ui/widgets/QtUserInterface.h"
 #include "programs/common/AppObject.h"
 #include "shell/base_app.h"
-#include "shell/base_system_mgr.h"
 #include "suite/SuiteStart.h"
 #include "suite/ui/FirstSupervisorDialog.h"
 #include "suite/ui/SuiteWindows.h"
@@ -42,10 +41,8 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication::setApplicationName(app->icSystemName());
-    if (!tt::suite::startProduct(*app, *arguments))
+    if (!tt::suite::launchProduct(*app, *arguments))
         return 1;
-    tt::setApplicationObject(app.get());
-    (void)app->oSystemsMgr()->EnableSystemCheck({tt::Value(true)});
     if (qEnvironmentVariable("TT_QUIT_AFTER_START") == QStringLiteral("1"))
         QTimer::singleShot(0, app.get(), [&app] { app->KillApp(); });
     else

@@ -1,6 +1,7 @@
 #include "communications/ClaimIntake.h"
 
 #include "communications/Batches.h"
+#include "platform/data/SqlDialect.h"
 #include "platform/os/HeldFile.h"
 #include "tests/communications/ClaimsToSendTestSupport.h"
 
@@ -25,6 +26,25 @@ protected:
     ClaimIntake intake{core};
 
     QString day(const QDate& d = QDate(2026, 3, 14)) const { return d.toString(QStringLiteral("yyyyMMdd")); }
+
+    // A writer that opened the file before the intake and holds it open; told to finish, it
+    // writes "written after it" and closes it.
+    static void startLateWriter(QProcess& writer, const QString& path)
+    {
+        writer.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("exec 3>>\"$1\" || exit 1; echo open; read go; echo \"written after it\" >&3"),
+             QStringLiteral("sh"), path});
+        ASSERT_TRUE(writer.waitForReadyRead(10000));
+        ASSERT_EQ(writer.readLine().trimmed(), "open");
+    }
+    static void finishLateWriter(QProcess& writer)
+    {
+        writer.write("go\n");
+        ASSERT_TRUE(writer.waitForFinished(10000));
+        ASSERT_EQ(writer.exitCode(), 0);
+    }
 };
 
 TEST_F(ClaimIntakeTest, NumbersEachDaysClaimFilesInListingOrder)
@@ -354,20 +374,12 @@ TEST_F(ClaimIntakeTest, AFileAnotherProgramStillHasOpenIsTakenInOnceItIsClosed)
         const QString path = row.folder + QStringLiteral("LATE.TIF");
         put(path, "written before the intake\n");
         QProcess writer;
-        writer.start(
-            QStringLiteral("/bin/sh"),
-            {QStringLiteral("-c"),
-             QStringLiteral("exec 3>>\"$1\" || exit 1; echo open; read go; echo \"written after it\" >&3"),
-             QStringLiteral("sh"), path});
-        ASSERT_TRUE(writer.waitForReadyRead(10000));
-        ASSERT_EQ(writer.readLine().trimmed(), "open");
+        ASSERT_NO_FATAL_FAILURE(startLateWriter(writer, path));
 
         const auto takeIn = [&] { row.claims ? intake.MoveClaimFiles() : intake.MoveXRayFiles(); };
         const size_t rowsBefore = batchRows().size();
         takeIn();
-        writer.write("go\n");
-        ASSERT_TRUE(writer.waitForFinished(10000));
-        ASSERT_EQ(writer.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(finishLateWriter(writer));
         takeIn();
 
         const QStringList taken = names(outBox());
@@ -377,6 +389,45 @@ TEST_F(ClaimIntakeTest, AFileAnotherProgramStillHasOpenIsTakenInOnceItIsClosed)
         EXPECT_EQ(batchRows().size(), rowsBefore + (row.claims ? 1u : 0u));
         QFile::remove(outBox() + taken[0]);
     }
+}
+
+// A take-back that the database refuses (a trigger refuses to change a Batches row, as a file
+// turned read-only or a failing disk would) keeps the copy with its row, and the next run takes
+// both back: the claim is taken in once, whole.
+TEST_F(ClaimIntakeTest, ATakeBackTheDatabaseRefusesIsDoneByTheNextRun)
+{
+    const QString database = folder.file(QStringLiteral("DATA/Transporter.db"));
+    const auto sql = [&](const QString& statement) {
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {database, statement});
+        ASSERT_TRUE(sqlite.waitForFinished(10000));
+        ASSERT_EQ(sqlite.exitCode(), 0) << sqlite.readAllStandardError().toStdString();
+    };
+    const QString path = claimsIn + QStringLiteral("CLAIMS.TXT");
+    put(path, "written before the intake\n");
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(startLateWriter(writer, path));
+    // Refuses to delete a row (rows are deleted by a mark), not to write one.
+    const QString deleted = data::SqlDialect::deletedColumn();
+    sql(u"CREATE TRIGGER refuse BEFORE UPDATE OF %1 ON %2 WHEN NEW.%1 <> OLD.%1 "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s.arg(deleted,
+                                                          data::SqlDialect::storedTableName(u"Batches"_s)));
+    ui.expectMessageBox(ui::kAnswerOk)
+        .textContains(kClaimErrors + u"\r\n"_s + path + u"\r\nThe file may have changed"_s)
+        .style(ui::kIconStop);
+
+    intake.MoveClaimFiles();
+
+    sql(u"DROP TRIGGER refuse"_s);
+    ASSERT_NO_FATAL_FAILURE(finishLateWriter(writer));
+    intake.MoveClaimFiles();
+    intake.MoveClaimFiles();
+
+    const QStringList taken = names(outBox());
+    ASSERT_EQ(taken.size(), 1) << taken.join(u' ').toStdString();
+    EXPECT_EQ(read(outBox() + taken[0]).toStdString(), "written before the intake\nwritten after it\n");
+    EXPECT_TRUE(names(claimsIn).isEmpty()) << names(claimsIn).join(u' ').toStdString();
+    EXPECT_EQ(batchRows().size(), 1u);
 }
 
 // What a crash between the steps of taking a file leaves in the pickup folder, and what the
@@ -393,6 +444,7 @@ TEST_F(ClaimIntakeTest, SettlesThePrivateFilesACrashLeft)
         QString copyInOutBox; // a copy of its bytes already in the OutBox
         QStringList outBox;   // afterwards
         size_t rows;
+        bool grown = false; // written to after its copy, whose take-back did not finish
     };
     const Row rows[] = {
         {"renamed, nothing more", u".A.TXT.tt-intake-D"_s + d + u"N1"_s, false, {}, {claim1}, 1},
@@ -401,21 +453,39 @@ TEST_F(ClaimIntakeTest, SettlesThePrivateFilesACrashLeft)
         {"row written, copy sent since", u".A.TXT.tt-intake-D"_s + d + u"N1"_s, true, {}, {}, 1},
         {"an image renamed", u".IMG.TIF.tt-intake-Iabc123"_s, false, {}, {u"IMG.TIF"_s}, 0},
         {"an image copied in", u".IMG.TIF.tt-intake-Iabc123"_s, false, u"IMG.TIF"_s, {u"IMG.TIF"_s}, 0},
+        // A take-back whose row step failed or was cut short, and one cut after its row went.
+        {"grown, row left with its copy",
+         u".A.TXT.tt-intake-D"_s + d + u"N1"_s,
+         true,
+         claim1,
+         {claim1},
+         1,
+         true},
+        {"grown, copy left without its row",
+         u".A.TXT.tt-intake-D"_s + d + u"N1"_s,
+         false,
+         claim1,
+         {claim1},
+         1,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        put(claimsIn + row.privateName, "the claim");
+        const QByteArray whole = row.grown ? "the claim\r\nand what was added after its copy" : "the claim";
+        put(claimsIn + row.privateName, whole);
         if (!row.copyInOutBox.isEmpty())
             put(outBox() + row.copyInOutBox, "the claim");
         if (row.rowWritten) {
             ASSERT_TRUE(recordBatch(core.batches(), QDate(2026, 3, 14), QStringLiteral("A.TXT")));
         }
 
+        // The next runs: a copy taken back now is taken in again by the one after.
+        intake.MoveClaimFiles();
         intake.MoveClaimFiles();
 
         EXPECT_EQ(names(outBox()), row.outBox);
         for (const QString& name : row.outBox)
-            EXPECT_EQ(read(outBox() + name), "the claim");
+            EXPECT_EQ(read(outBox() + name), whole);
         EXPECT_TRUE(names(claimsIn).isEmpty());
         EXPECT_EQ(batchRows().size(), row.rows);
         // Clean for the next row.
@@ -440,6 +510,31 @@ TEST_F(ClaimIntakeTest, SettlesThePrivateFilesACrashLeft)
     EXPECT_TRUE(names(claimsIn).isEmpty());
     EXPECT_EQ(batchRows().size(), 1u);
     QFile::remove(outBox() + claim1);
+
+    // A copy without a row that cannot be removed yet (only root can keep a file in a writable
+    // folder): its file waits beside it, or the claim would be sent twice.
+    if (::geteuid() == 0) {
+        const QString privateA = u".A.TXT.tt-intake-D"_s + d + u"N2"_s;
+        const QString claim2 = QStringLiteral("123456") + d + QStringLiteral("02_TXT.DEN");
+        put(claimsIn + privateA, "stuck");
+        put(outBox() + claim2, "stuck");
+        ASSERT_EQ(QProcess::execute(u"chattr"_s, {u"+i"_s, outBox() + claim2}), 0);
+        ui.expectMessageBox(ui::kAnswerOk)
+            .textContains(u"cannot be removed, so it is not taken in again yet"_s);
+        intake.MoveClaimFiles();
+        ASSERT_EQ(QProcess::execute(u"chattr"_s, {u"-i"_s, outBox() + claim2}), 0);
+        EXPECT_EQ(names(claimsIn), QStringList{privateA});
+        EXPECT_EQ(names(outBox()), QStringList{claim2});
+        intake.MoveClaimFiles();
+        EXPECT_TRUE(names(claimsIn).isEmpty());
+        EXPECT_EQ(names(outBox()), QStringList{claim2});
+        EXPECT_EQ(read(outBox() + claim2), "stuck");
+        EXPECT_EQ(batchRows().size(), 2u);
+        QFile::remove(outBox() + claim2);
+        const auto row2 = findBatchRow(core.batches(), QDate(2026, 3, 14), 2, u"A.TXT"_s);
+        ASSERT_TRUE(row2 && *row2);
+        ASSERT_TRUE(deleteBatchRow(core.batches(), (*row2)->recno));
+    }
 
     // One that another workstation is taking in right now is left to it.
     put(claimsIn + u".B.TXT.tt-intake-D"_s + d + u"N1"_s, "busy");

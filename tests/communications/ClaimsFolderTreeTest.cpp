@@ -44,3 +44,24 @@ TEST(ClaimsFolderTree, ANameNeverReachesOutsideTheTree)
     EXPECT_EQ(tree->cClaimsFolder, folder.path() + QStringLiteral("Claims/.._.._etc/"));
     EXPECT_EQ(clearinghouseFolderName(QStringLiteral("A\\B")), QStringLiteral("A_B"));
 }
+
+TEST(ClaimsFolderTree, FoldersThatDifferOnlyInCaseAreTheSameFolders)
+{
+    // As the practice's claim file builder left them, with the clearinghouse's name as the
+    // practice's data spells it.
+    tt::test::ProgramFolder folder;
+    for (const char* made :
+         {"claims/Vidora Divuvur/Outbox", "claims/Vidora Divuvur/archive/CLAIMS", "claims/VIDORA DIVUVUR x"})
+        ASSERT_TRUE(QDir().mkpath(folder.file(QString::fromLatin1(made))));
+    auto tree = ClaimsFolderTree::forClearinghouse(QStringLiteral("VIDORA DIVUVUR"), folder.path());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->cOutBoxFolder, folder.path() + QStringLiteral("claims/Vidora Divuvur/Outbox/"));
+    EXPECT_EQ(tree->cClaimsArchiveFolder,
+              folder.path() + QStringLiteral("claims/Vidora Divuvur/archive/CLAIMS/"));
+    EXPECT_EQ(tree->cInBoxFolder, folder.path() + QStringLiteral("claims/Vidora Divuvur/InBox/"));
+    ASSERT_TRUE(tree->createMissing());
+    EXPECT_EQ(
+        QDir(folder.file(QStringLiteral("claims"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{QStringLiteral("VIDORA DIVUVUR x"), QStringLiteral("Vidora Divuvur")}));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("Claims"))));
+}

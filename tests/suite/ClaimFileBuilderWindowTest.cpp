@@ -1,56 +1,19 @@
-#include "ClaimPracticeFixture.h"
-#include "TestFormatter.h"
+#include "ClaimBuilderWindowFixture.h"
 
-#include "libs/common/DataSessions.h"
 #include "libs/common/ui/ql_commandbutton.h"
 #include "libs/common/ui/ql_label.h"
 #include "libs/common/ui/ql_listbox.h"
-#include "platform/data/Cursor.h"
-#include "programs/common/PracticeData.h"
 #include "suite/checkforerrors.h"
-#include "suite/ui/claimfilebuilder.h"
-#include "tests/support/PdfText.h"
-#include "tests/support/ScriptedUi.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QTest>
 
 namespace tt::test {
 namespace {
 
-class ClaimFileBuilderWindowTest : public ClaimPracticeFixture
+class ClaimFileBuilderWindowTest : public ClaimBuilderWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ClaimPracticeFixture::SetUp();
-        TestFormatter::install();
-    }
-    void TearDown() override
-    {
-        if (m_window)
-            delete m_window.data();
-        TestFormatter::uninstall();
-        ClaimPracticeFixture::TearDown();
-    }
-    // The claim-sending window's part: crsClaims in the session the builder's opener works in.
-    void handOverClaims()
-    {
-        data::DataSession& opener = fw::defaultDataSession();
-        ASSERT_OK(OpenPractice(opener, 1));
-        auto rows = data::SelectValues(*m_session, QStringLiteral("SELECT * FROM crsClaims"), {});
-        ASSERT_OK(rows);
-        auto cursor = data::CreateCursor(opener, QStringLiteral("crsClaims"), suite::claimSelectionFields());
-        ASSERT_OK(cursor);
-        for (const auto& row : *rows) {
-            data::FieldValues values;
-            for (size_t i = 0; i < suite::claimSelectionFields().size(); ++i)
-                values.emplace_back(suite::claimSelectionFields()[i].name, row[i]);
-            ASSERT_OK((*cursor)->insertRow(values));
-        }
-        m_session->closeAll();
-    }
     QStringList rows() const
     {
         QStringList out;
@@ -58,21 +21,12 @@ protected:
             out << m_window->lstClaimFiles->item(i)->text().left(34).trimmed();
         return out;
     }
-
-    QPointer<suite::claimfilebuilder> m_window;
 };
 
 TEST_F(ClaimFileBuilderWindowTest, ChecksPreviewsCountsAndCreatesABatch)
 {
-    addClaim(1, QStringLiteral("100001"));
-    addClaim(2, QStringLiteral("100002"), {{QStringLiteral("Pos"), ""}});
-    addClaim(3, QStringLiteral("100003"));
-    handOverClaims();
-    ScriptedUi ui;
-    ui.expectPrint(false).text(QStringLiteral("Claim Check Report"));
-    m_window = fw::base_form::open<suite::claimfilebuilder>(0, QStringLiteral("D"), 0, false);
+    const QString report = openOnThreeClaims();
     ASSERT_TRUE(m_window);
-    const QString report = pdfPages(ui.printedPdfs().value(0)).join(u'\n');
     EXPECT_TRUE(report.contains(QStringLiteral("Claims Tested: 3")) &&
                 report.contains(QStringLiteral("Claims Rejected: 1")))
         << report.toStdString();
@@ -97,6 +51,7 @@ TEST_F(ClaimFileBuilderWindowTest, ChecksPreviewsCountsAndCreatesABatch)
     EXPECT_EQ(bytes.count("CA0"), 2);
 
     // Choosing the file enables View and Delete; Delete asks and the list is read again.
+    ScriptedUi ui;
     m_window->lstClaimFiles->setCurrentRow(1);
     EXPECT_TRUE(m_window->cmdViewClaimsFile->isEnabled());
     EXPECT_TRUE(m_window->cmdDeleteClaimsFiles->isEnabled());

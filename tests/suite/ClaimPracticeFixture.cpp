@@ -1,5 +1,6 @@
 #include "ClaimPracticeFixture.h"
 
+#include "libs/common/DataSessions.h"
 #include "platform/data/Cursor.h"
 #include "programs/common/PracticeData.h"
 #include "suite/ClaimsInQueue.h"
@@ -102,6 +103,23 @@ void ClaimPracticeFixture::addClaim(int claimId, const QString& claimNum,
             row.emplace_back(field, value);
     }
     ASSERT_OK(claims()->insertRow(row));
+}
+
+void ClaimPracticeFixture::handOverClaims()
+{
+    data::DataSession& opener = fw::defaultDataSession();
+    ASSERT_OK(OpenPractice(opener, 1));
+    auto rows = data::SelectValues(*m_session, QStringLiteral("SELECT * FROM crsClaims"), {});
+    ASSERT_OK(rows);
+    auto cursor = data::CreateCursor(opener, QStringLiteral("crsClaims"), suite::claimSelectionFields());
+    ASSERT_OK(cursor);
+    for (const auto& row : *rows) {
+        data::FieldValues values;
+        for (size_t i = 0; i < suite::claimSelectionFields().size(); ++i)
+            values.emplace_back(suite::claimSelectionFields()[i].name, row[i]);
+        ASSERT_OK((*cursor)->insertRow(values));
+    }
+    m_session->closeAll();
 }
 
 QByteArray ClaimPracticeFixture::claimRecord(const QString& claimNumber)

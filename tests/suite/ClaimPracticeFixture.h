@@ -28,6 +28,9 @@ protected:
     // A claim file in "Practice1/Claims/<folder>/<sub>/" with one CA0 record per number.
     QString writeClaimFile(const QString& relativeFolder, const QString& name,
                            std::initializer_list<const char*> claimNumbers);
+    // The claim-sending window's part: crsClaims handed to the data session a window opens
+    // in (the default one), which gets practice 1; this session lets go of its databases.
+    void handOverClaims();
     // The practice's claims root.
     QString claimsRoot() const;
     data::WorkArea* claims();

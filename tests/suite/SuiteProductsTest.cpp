@@ -4,6 +4,7 @@
 #include "shell/base_security_mgr.h"
 #include "shell/base_system_mgr.h"
 #include "shell/base_user.h"
+#include "shell/ui/MenuBarBuilder.h"
 #include "shell/ui/login.h"
 #include "suite/ProductGlobals.h"
 #include "suite/SuiteStart.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,6 +52,18 @@ protected:
         return {Value(dataFolder()), Value("04.00.01"), Value("(c) Test Practice"), Value(3), userId};
     }
 };
+
+// The practice product's date box: on the main window, or on the window its link sits in.
+QLineEdit* dateBox(const suite::tdd_app& app)
+{
+    QObject* main = app.mainWindowObject();
+    if (!main)
+        return nullptr;
+    auto* date = main->findChild<QLineEdit*>(QStringLiteral("txtDate"));
+    if (!date && main->parent())
+        date = main->parent()->findChild<QLineEdit*>(QStringLiteral("txtDate"));
+    return date;
+}
 
 TEST_F(SuiteProductsTest, Identity)
 {
@@ -104,10 +119,32 @@ TEST_F(SuiteProductsTest, ThePracticeProductStartsOnItsPracticeWithItsMainWindow
     EXPECT_EQ(app.icCopyright(), QStringLiteral("(c) Test Practice"));
     EXPECT_EQ(app.icVersion(), QStringLiteral("04.00.01"));
     ASSERT_TRUE(app.mainWindowObject());
-    EXPECT_TRUE(app.mainWindowObject()->parent()->findChild<QLineEdit*>(QStringLiteral("txtDate")) ||
-                app.mainWindowObject()->findChild<QLineEdit*>(QStringLiteral("txtDate")));
+    EXPECT_TRUE(dateBox(app));
     EXPECT_TRUE(!app.oUser() || app.oUser()->UserId().isEmpty());
     app.KillApp();
+}
+
+TEST_F(SuiteProductsTest, ClosingAProductsMainWindowEndsTheApplication)
+{
+    for (const char* cls : {"tdd_app", "tld_app", "tdd_system_console"}) {
+        m_end.codes.clear();
+        auto app = suite::makeProduct(QString::fromLatin1(cls));
+        ASSERT_TRUE(suite::launchProduct(*app, suite::SuiteArguments{QString::fromLatin1(cls), 1})) << cls;
+        auto* window = qobject_cast<QWidget*>(app->mainWindowObject());
+        if (!window)
+            window = qobject_cast<QWidget*>(app->mainWindowObject()->parent());
+        ASSERT_TRUE(window) << cls;
+        // The main window's exit question first: No keeps it, Yes ends the application.
+        const QString question =
+            QStringLiteral("Exit ") + app->icSystemName() + QStringLiteral(":  Are you sure?");
+        m_ui.expectMessageBox(ui::kAnswerNo).text(question).style(ui::kButtonsYesNo + ui::kIconStop);
+        EXPECT_FALSE(window->close()) << cls;
+        EXPECT_TRUE(m_end.codes.empty()) << cls;
+        m_ui.expectMessageBox(ui::kAnswerYes).text(question);
+        EXPECT_TRUE(window->close()) << cls;
+        EXPECT_EQ(m_end.codes, std::vector<int>{0}) << cls;
+        EXPECT_FALSE(goApp()) << cls;
+    }
 }
 
 TEST_F(SuiteProductsTest, FewerThanTwoArgumentsIsTheSyntaxMessage)
@@ -172,7 +209,6 @@ TEST_F(SuiteProductsTest, HandedOverLogins)
     }
 }
 
-// Runs act on the modal window of type W once it is the active one.
 // Runs act on the modal window of type W once it is the active one and ready says so.
 template <class W>
 void onModal(
@@ -197,6 +233,98 @@ TEST_F(SuiteProductsTest, GivingUpTheFirstSupervisorEndsTheProgram)
     suite::queueFirstTurn(app, &suite::FirstSupervisorDialog::ask);
     app.ReadEvents();
     EXPECT_FALSE(suite::hasSupervisor(dataFolder()).value_or(true));
+}
+
+// Types the entry into the first-supervisor window as a user would, then clicks OK.
+void typeSupervisor(suite::FirstSupervisorDialog& w, const QString& id, const QString& password,
+                    const QString& again)
+{
+    QTest::keyClicks(w.txtUserId, id);
+    QTest::keyClicks(w.txtPassword, password);
+    QTest::keyClicks(w.txtConfirm, again);
+    QTest::mouseClick(w.cmdOk, Qt::LeftButton);
+}
+
+// The first start as the program runs it: the folder prepared, the product launched, the
+// first supervisor asked for by its window, then the login, whose user list must show the
+// supervisor just written; afterwards each minute's tick writes the date text.
+TEST_F(SuiteProductsTest, AFirstStartAsksForTheSupervisorWhoThenLogsInByPassword)
+{
+    const suite::SuiteArguments arguments{QStringLiteral("tdd_app"), 1};
+    suite::tdd_app app;
+    ASSERT_OK(suite::prepareSuiteFolder(m_folder.path(), arguments, app.icAppName()));
+    ASSERT_TRUE(suite::launchProduct(app, arguments));
+    QStringList seen;
+    // First the passwords differ; the window comes again, saying so.
+    onModal<suite::FirstSupervisorDialog>([&](suite::FirstSupervisorDialog& w) {
+        typeSupervisor(w, QStringLiteral("ann"), QStringLiteral("apple"), QStringLiteral("apples"));
+        onModal<suite::FirstSupervisorDialog>(
+            [&](suite::FirstSupervisorDialog& again) {
+                seen << again.lblProblem->text();
+                typeSupervisor(again, QStringLiteral("ann"), QStringLiteral("apple"),
+                               QStringLiteral("apple"));
+                onModal<login>([&](login& window) {
+                    seen << QStringLiteral("login lists %1").arg(window.cmbUserId->count());
+                    window.cmbUserId->setCurrentIndex(
+                        window.cmbUserId->findText(QStringLiteral("ANN"), Qt::MatchStartsWith));
+                    QTest::keyClicks(window.txtPassword, QStringLiteral("apple"));
+                    QTest::mouseClick(window.cmdLogin, Qt::LeftButton);
+                    // A login that did not take leaves by Exit, so the test ends.
+                    if (!window.isReleased())
+                        QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+                });
+            },
+            [](suite::FirstSupervisorDialog& again) { return !again.lblProblem->text().isEmpty(); });
+    });
+    suite::queueFirstTurn(app, &suite::FirstSupervisorDialog::ask);
+    for (int i = 0; i < 300 && (!app.oUser() || app.oUser()->UserId().isEmpty()); ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("The two passwords differ."), QStringLiteral("login lists 1")}));
+    ASSERT_TRUE(app.oUser());
+    EXPECT_EQ(app.oUser()->UserId(), QStringLiteral("ANN"));
+    EXPECT_TRUE(app.user()->Supervisor());
+    // Stored hashed, never as typed.
+    SecurityRows rows(dataFolder());
+    ASSERT_TRUE(rows.user(QStringLiteral("ANN")));
+    const QString stored = rows.user(QStringLiteral("ANN"))->Field(u"Password").text();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("pbkdf2-sha256$"))) << qPrintable(stored);
+    EXPECT_FALSE(stored.contains(QStringLiteral("APPLE"), Qt::CaseInsensitive));
+
+    // The minute's check runs, and its tick writes the date text.
+    EXPECT_EQ(goApp(), &app);
+    EXPECT_TRUE(app.oSystemsMgr()->tmrSystem->Enabled());
+    EXPECT_EQ(app.oSystemsMgr()->tmrSystem->Interval(), 60000);
+    QLineEdit* date = dateBox(app);
+    ASSERT_TRUE(date);
+    m_clock.setNow(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
+    app.oSystemsMgr()->tmrSystem->Timer();
+    EXPECT_EQ(date->text(), QStringLiteral("Friday - January 02, 2026"));
+
+    // A later start finds the supervisor and asks nothing.
+    int asked = 0;
+    EXPECT_EQ(suite::askFirstSupervisor(dataFolder(),
+                                        [&](const QString&) {
+                                            ++asked;
+                                            return std::optional<suite::SupervisorEntry>();
+                                        }),
+              suite::FirstStartOutcome::NothingToDo);
+    EXPECT_EQ(asked, 0);
+
+    // The installed main menu: File, whose Exit (access key X) ends the application.
+    QMenuBar* bar = MenuBarBuilder::menuBarOf(app.mainWindowObject());
+    ASSERT_TRUE(bar);
+    ASSERT_FALSE(bar->actions().isEmpty());
+    EXPECT_EQ(bar->actions().front()->text(), QStringLiteral("&File"));
+    QMenu* file = bar->actions().front()->menu();
+    ASSERT_TRUE(file);
+    ASSERT_FALSE(file->actions().isEmpty());
+    QAction* exit = file->actions().front();
+    EXPECT_EQ(exit->text(), QStringLiteral("E&xit"));
+    EXPECT_TRUE(m_end.codes.empty());
+    exit->trigger();
+    EXPECT_EQ(m_end.codes, std::vector<int>{0});
+    EXPECT_FALSE(goApp());
 }
 
 TEST_F(SuiteProductsTest, SupervisorEntries)
@@ -250,9 +378,7 @@ TEST_F(SuiteProductsTest, SystemTasksFollowTheirSwitchesInOrder)
     suite::tdd_app app;
     ASSERT_TRUE(app.Init(fiveArguments()));
     setApplicationObject(&app);
-    auto* date = app.mainWindowObject()->findChild<QLineEdit*>(QStringLiteral("txtDate"));
-    if (!date && app.mainWindowObject()->parent())
-        date = app.mainWindowObject()->parent()->findChild<QLineEdit*>(QStringLiteral("txtDate"));
+    QLineEdit* date = dateBox(app);
     ASSERT_TRUE(date);
     QStringList calls;
     suite::setErxNotificationCheck([&] { calls << QStringLiteral("erx with date '%1'").arg(date->text()); });

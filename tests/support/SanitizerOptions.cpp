@@ -5,7 +5,11 @@
 // CTest, and exported so the programs a test starts run under the same rules.
 namespace {
 constexpr const char* kUbsanOptions = "halt_on_error=1:print_stacktrace=1";
+#ifdef TT_NO_LEAK_CHECK
+constexpr const char* kLsanOptions = "detect_leaks=0";
+#else
 constexpr const char* kLsanOptions = "suppressions=" TT_LSAN_SUPPRESSIONS;
+#endif
 
 const bool kExported = [] {
     setenv("UBSAN_OPTIONS", kUbsanOptions, 0);
@@ -23,3 +27,10 @@ extern "C" const char* __lsan_default_options()
 {
     return kLsanOptions;
 }
+
+#ifdef TT_NO_LEAK_CHECK
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif

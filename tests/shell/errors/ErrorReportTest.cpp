@@ -6,7 +6,7 @@
 #include "libs/common/base_custom.h"
 #include "platform/data/Cursor.h"
 #include "platform/data/FreeTable.h"
-#include "platform/data/SessionInspection.h"
+#include "platform/data/SessionReadout.h"
 #include "platform/data/WorkArea.h"
 #include "platform/mail/MailMan.h"
 #include "platform/ui/OpenWindows.h"

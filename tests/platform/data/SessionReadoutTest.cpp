@@ -1,4 +1,4 @@
-#include "platform/data/SessionInspection.h"
+#include "platform/data/SessionReadout.h"
 
 #include "DataFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/data/SessionInspection.h"
+#include "platform/data/SessionReadout.h"
 
 #include "platform/data/DataSession.h"
 #include "platform/data/Database.h"
