@@ -11,7 +11,6 @@
 #include "shell/base_system_mgr.h"
 #include "suite/ProductGlobals.h"
 #include "suite/ProductMenus.h"
-#include "suite/ToolbarRows.h"
 #include "suite/dental_app.h"
 
 #include <QDir>

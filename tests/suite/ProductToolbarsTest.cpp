@@ -17,14 +17,15 @@
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/ToolBarDocking.h"
 #include "suite/ImagingLaunch.h"
+#include "suite/ProductMenus.h"
 #include "suite/SuiteStart.h"
-#include "suite/ToolbarRows.h"
 #include "suite/dental_app.h"
 #include "suite/ui/SuitePictures.h"
 #include "suite/ui/SuiteWindows.h"
 #include "suite/ui/product_toolbars.h"
 #include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/ui/ShellAppFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ResultAsserts.h"
 
 #include <QApplication>
@@ -45,23 +46,11 @@
 namespace tt::shell::test {
 namespace {
 
+using tt::test::eventually;
+
 using namespace Qt::StringLiterals;
 
 constexpr int kPractice = 3;
-
-// Waits, events flowing, until the condition holds; false when it never did. (Qt's QTRY
-// macros report to QtTest, which no one reads here.)
-template <class Condition> [[nodiscard]] bool eventually(Condition condition, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class ProductToolbarsTest : public ShellAppFixture
 {
@@ -186,6 +175,24 @@ protected:
             (*practice)->insertRow({{u"PracticeId"_s, Value(1)}, {u"cSubmitter_Number"_s, Value(u"111"_s)}}));
         ASSERT_OK((*practice)->insertRow(
             {{u"PracticeId"_s, Value(kPractice)}, {u"cSubmitter_Number"_s, Value(submitter)}}));
+    }
+
+    // The practice toolbar made at the top, moved by the user: it stores "3", and the next
+    // main toolbar the manager makes, of another product, docks at the bottom.
+    void practiceToolbarMovedToTheBottom(const std::function<void(QToolBar*)>& move)
+    {
+        start("tdd_app");
+        SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(u"0"_s));
+        QToolBar* practice = load(u"TD_D_TB"_s);
+        ASSERT_NE(practice, nullptr);
+        ASSERT_TRUE(eventually([&] { return dockCodeOf(practice) == 0; }));
+        move(practice);
+        ASSERT_TRUE(eventually([&] { return dockCodeOf(practice) == 3; }));
+        ASSERT_TRUE(eventually([&] { return GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"3"_s; }));
+        start("tlcms_app");
+        QToolBar* cms = load(u"TL_CMS_TB"_s);
+        ASSERT_NE(cms, nullptr);
+        EXPECT_EQ(dockCodeOf(cms), 3);
     }
 
     std::unique_ptr<base_app> app;
@@ -624,46 +631,28 @@ TEST_F(ProductToolbarsTest, OnlyThePracticeToolbarStoresWhereItWasDocked)
     QTest::qWait(50);
     EXPECT_EQ(GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"0"_s);
 
-    start("tdd_app");
-    QToolBar* practice = load(u"TD_D_TB"_s);
-    ASSERT_NE(practice, nullptr);
-    ASSERT_TRUE(eventually([&] { return dockCodeOf(practice) == 0; }));
-    toolBarHost(mainWindow())->addToolBar(Qt::BottomToolBarArea, practice);
-    ASSERT_TRUE(eventually([&] { return GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"3"_s; }));
-    // The next main toolbar the manager makes, of any product, docks at the bottom.
-    start("tlcms_app");
-    QToolBar* cms = load(u"TL_CMS_TB"_s);
-    ASSERT_NE(cms, nullptr);
-    EXPECT_EQ(dockCodeOf(cms), 3);
+    practiceToolbarMovedToTheBottom(
+        [this](QToolBar* toolbar) { toolBarHost(mainWindow())->addToolBar(Qt::BottomToolBarArea, toolbar); });
 }
 
 TEST_F(ProductToolbarsTest, TheToolbarDraggedToTheBottomStaysThere)
 {
     if (QGuiApplication::platformName() != u"xcb"_s)
         GTEST_SKIP() << "a drag needs a real X server";
-    start("tdd_app");
-    SetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s, Value(u"0"_s));
-    QToolBar* toolbar = load(u"TD_D_TB"_s);
-    ASSERT_NE(toolbar, nullptr);
-    QMainWindow* host = toolBarHost(mainWindow());
-    ASSERT_TRUE(eventually([&] { return dockCodeOf(toolbar) == 0; }));
     // The handle at the toolbar's start, dragged down to the host's bottom edge, as the
     // window system delivers it (a press, moves with the button held, a release).
-    QWindow* window = mainWindow()->windowHandle();
-    const QPoint from = toolbar->mapTo(mainWindow(), QPoint(4, toolbar->height() / 2));
-    const QPoint end = host->mapTo(mainWindow(), QPoint(host->width() / 2, host->height() - 6));
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 20; ++i) {
-        QTest::mouseMove(window, from + (end - from) * i / 20);
-        QTest::qWait(10);
-    }
-    QTest::mouseRelease(window, Qt::LeftButton, {}, end);
-    ASSERT_TRUE(eventually([&] { return dockCodeOf(toolbar) == 3; }));
-    ASSERT_TRUE(eventually([&] { return GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"3"_s; }));
-    start("tld_app");
-    QToolBar* next = load(u"TL_D_TB"_s);
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(dockCodeOf(next), 3);
+    practiceToolbarMovedToTheBottom([this](QToolBar* toolbar) {
+        QMainWindow* host = toolBarHost(mainWindow());
+        QWindow* window = mainWindow()->windowHandle();
+        const QPoint from = toolbar->mapTo(mainWindow(), QPoint(4, toolbar->height() / 2));
+        const QPoint end = host->mapTo(mainWindow(), QPoint(host->width() / 2, host->height() - 6));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 20; ++i) {
+            QTest::mouseMove(window, from + (end - from) * i / 20);
+            QTest::qWait(10);
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, end);
+    });
 }
 
 TEST(SuiteProgramToolbarRows, AnInstallationGetsTheMainToolbarRowsOnce)
