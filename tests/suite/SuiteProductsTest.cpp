@@ -4,13 +4,16 @@
 #include "shell/base_security_mgr.h"
 #include "shell/base_system_mgr.h"
 #include "shell/base_user.h"
+#include "shell/ui/MainWindowLink.h"
 #include "shell/ui/MenuBarBuilder.h"
+#include "shell/ui/ToolBarDocking.h"
 #include "shell/ui/login.h"
 #include "suite/ProductGlobals.h"
 #include "suite/SuiteStart.h"
 #include "suite/dental_app.h"
 #include "suite/ui/FirstSupervisorDialog.h"
 #include "suite/ui/SuiteWindows.h"
+#include "suite/ui/product_toolbars.h"
 #include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/ui/ShellAppFixture.h"
 #include "tests/support/ResultAsserts.h"
@@ -284,6 +287,14 @@ TEST_F(SuiteProductsTest, AFirstStartAsksForTheSupervisorWhoThenLogsInByPassword
     ASSERT_TRUE(app.oUser());
     EXPECT_EQ(app.oUser()->UserId(), QStringLiteral("ANN"));
     EXPECT_TRUE(app.user()->Supervisor());
+    // The practice product's toolbar stands on its main window, at the user's place (left
+    // while the user has stored none).
+    auto* link = qobject_cast<MainWindowLink*>(app.mainWindowObject());
+    ASSERT_TRUE(link);
+    auto* toolbar = link->window()->findChild<suite::tdd_toolbar*>();
+    ASSERT_TRUE(toolbar);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(dockCodeOf(toolbar), 1);
     // Stored hashed, never as typed.
     SecurityRows rows(dataFolder());
     ASSERT_TRUE(rows.user(QStringLiteral("ANN")));
