@@ -29,6 +29,12 @@ QString appFolder()
     return folder.isEmpty() ? QDir::currentPath() : folder;
 }
 
+// A launch parameter is the program's one argument; an empty one is none.
+std::vector<Value> parameterList(const QString& parameter)
+{
+    return parameter.isEmpty() ? std::vector<Value>{} : std::vector<Value>{Value(parameter)};
+}
+
 } // namespace
 
 base_console_mgr::base_console_mgr(base_app& owner, QObject* parent) : base_mgr(parent), m_owner(owner)
@@ -147,7 +153,9 @@ Value base_console_mgr::GetConsoleProp(int tnConsoleID, const QString& tcPropNam
     return {};
 }
 
-void base_console_mgr::missingProgram(const QString& fullName)
+namespace {
+
+void missingProgram(const QString& fullName)
 {
     const QString sounds = suiteGlobals().gcSoundPath;
     const QString bell =
@@ -160,7 +168,16 @@ void base_console_mgr::missingProgram(const QString& fullName)
         ui::kButtonsOk + ui::kIconStop, QStringLiteral(">>> APPLICATION MISSING! <<<"));
 }
 
-bool base_console_mgr::runProgram(const QString& fileName, const QString& parameter)
+QString argumentText(const Value& v)
+{
+    if (v.isNumber())
+        return QString::number(v.number(), 'g', 15);
+    return v.text();
+}
+
+} // namespace
+
+bool runApplicationProgram(const QString& fileName, const std::vector<Value>& arguments)
 {
     const QString folder = appFolder();
     const QString name = fileName.trimmed();
@@ -171,8 +188,6 @@ bool base_console_mgr::runProgram(const QString& fileName, const QString& parame
         missingProgram(display);
         return false;
     }
-    const std::vector<Value> arguments =
-        parameter.isEmpty() ? std::vector<Value>{} : std::vector<Value>{Value(parameter)};
     if (const ConsoleProgram* program = consoleProgram(name)) {
         (*program)(arguments);
         return true;
@@ -182,7 +197,9 @@ bool base_console_mgr::runProgram(const QString& fileName, const QString& parame
         missingProgram(display);
         return false;
     }
-    const QStringList args = parameter.isEmpty() ? QStringList{} : QStringList{parameter};
+    QStringList args;
+    for (const Value& v : arguments)
+        args << argumentText(v);
     if (os::startDetachedProcess(found, args, folder) == 0) {
         qCWarning(lcConsoles) << "cannot start" << found;
         return false;
@@ -197,7 +214,7 @@ void base_console_mgr::LaunchApp(const QString& tcAppId, const QString& tuParame
     const Value program = m_owner.oSystemsMgr()->IsConsoleAvailable(tcAppId);
     if (!program.isText() || program.text().trimmed().isEmpty())
         return;
-    (void)runProgram(program.text(), tuParameter);
+    (void)runApplicationProgram(program.text(), parameterList(tuParameter));
 }
 
 bool base_console_mgr::LoadConsole(const QString& tcConsoleName)
@@ -207,7 +224,7 @@ bool base_console_mgr::LoadConsole(const QString& tcConsoleName)
     const Value available = m_owner.oSystemsMgr()->IsConsoleAvailable(tcConsoleName);
     if (!available.isText() || available.text().trimmed().isEmpty())
         return false;
-    (void)runProgram(tcConsoleName.trimmed() + QStringLiteral(".app"), {});
+    (void)runApplicationProgram(tcConsoleName.trimmed() + QStringLiteral(".app"), {});
     return true;
 }
 

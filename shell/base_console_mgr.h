@@ -15,6 +15,14 @@ namespace tt::shell {
 class base_app;
 class base_console;
 
+// Runs a program of the application's folder (gcAppPath, else the current folder) as the
+// console manager runs a console's: the console program registered under the file name runs
+// in-process with the arguments; otherwise the file of that plain name, found ignoring case,
+// is started with the arguments as its argument list (numbers as digits), no shell, not
+// waited for. A name that is not plain or names no file gets the "APPLICATION MISSING!"
+// message. False when nothing ran.
+bool runApplicationProgram(const QString& fileName, const std::vector<Value>& arguments);
+
 // The console manager (oConsoleMgr): console ids, the registry of open consoles, and the
 // launch of an application id's program. A program is a console program registered under
 // its file name (run in-process, synchronously) or an executable in gcAppPath (started with
@@ -50,9 +58,6 @@ public:
     void LaunchApp(const QString& tcAppId, const QString& tuParameter = {});
 
 private:
-    bool runProgram(const QString& fileName, const QString& parameter);
-    void missingProgram(const QString& fullName);
-
     base_app& m_owner;
 };
 

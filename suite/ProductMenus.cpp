@@ -45,7 +45,11 @@ std::vector<data::FieldValues> menuRows(const QString& menuId)
 
 } // namespace
 
-Status installProductMenus(const QString& dataFolder)
+namespace {
+
+// Adds to MastMenu the rows of each id that has none yet; rows already there are kept.
+Status addRowsOfMissingIds(const QString& dataFolder,
+                           const std::vector<std::pair<QString, std::vector<data::FieldValues>>>& ids)
 {
     auto session = data::DataSession::create();
     if (!session)
@@ -53,8 +57,7 @@ Status installProductMenus(const QString& dataFolder)
     auto menu = data::openFreeTable(**session, shell::mastMenuPath(dataFolder), shell::mastMenuSchema());
     if (!menu)
         return tl::unexpected(menu.error());
-    for (const char* id : kMenuIds) {
-        const QString menuId = QString::fromLatin1(id);
+    for (const auto& [menuId, rows] : ids) {
         auto found = (*menu)->Locate([&](const data::RecordView& row) {
             return row.field(u"MENUID").text().trimmed().compare(menuId, Qt::CaseInsensitive) == 0;
         });
@@ -62,12 +65,37 @@ Status installProductMenus(const QString& dataFolder)
             return tl::unexpected(found.error());
         if (*found)
             continue;
-        for (const data::FieldValues& row : menuRows(menuId)) {
+        for (const data::FieldValues& row : rows) {
             if (auto added = (*menu)->insertRow(row); !added)
                 return tl::unexpected(added.error());
         }
     }
     return {};
+}
+
+} // namespace
+
+Status installProductMenus(const QString& dataFolder)
+{
+    std::vector<std::pair<QString, std::vector<data::FieldValues>>> ids;
+    for (const char* id : kMenuIds)
+        ids.emplace_back(QString::fromLatin1(id), menuRows(QString::fromLatin1(id)));
+    return addRowsOfMissingIds(dataFolder, ids);
+}
+
+Status addToolbarRows(const QString& dataFolder)
+{
+    std::vector<std::pair<QString, std::vector<data::FieldValues>>> ids;
+    for (const auto& [id, toolbarClass] :
+         {std::pair{"TD_D_TB", "tdd_toolbar"}, std::pair{"TL_D_TB", "tld_toolbar"},
+          std::pair{"TL_CMS_TB", "tld_cms_toolbar"}}) {
+        const QString menuId = QString::fromLatin1(id);
+        ids.push_back({menuId,
+                       {{{QStringLiteral("MENUID"), Value(menuId)},
+                         {QStringLiteral("MENUTYPE"), Value(QStringLiteral("T"))},
+                         {QStringLiteral("APPID"), Value(QString::fromLatin1(toolbarClass))}}}});
+    }
+    return addRowsOfMissingIds(dataFolder, ids);
 }
 
 void registerProductMenuCommands()

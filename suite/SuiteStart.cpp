@@ -121,7 +121,9 @@ Status prepareSuiteFolder(const QString& programFolder, const SuiteArguments& ar
         return s;
     if (Status s = installProductMenus(g.gcDefaultDataPath); !s)
         return s;
-    return addProductRows(g.gcDefaultDataPath);
+    if (Status s = addProductRows(g.gcDefaultDataPath); !s)
+        return s;
+    return addToolbarRows(g.gcDefaultDataPath);
 }
 
 bool startProduct(shell::base_app& app, const SuiteArguments& arguments)

@@ -34,6 +34,15 @@ struct SuiteGlobals
     QString gcExternalImagingFieldList; // letters of the command-line fields: P N F B D G
     bool glAssignExternalImagingId = false;
     bool glUsePatNumbForExtImagingId = false;
+    // This workstation may run the external imaging program.
+    bool glAllowExternalImagingOnWorkstation = false;
+
+    // The practice works with the TCE charting and imaging programs.
+    bool glTCEInterface = false;
+    // The CMS edition's folder (holding "CMSIncoming/ClientData/"); empty when none is set.
+    QString gcCMSPath;
+    // Set by the toolbars' notification buttons: the notifier reports even when nothing is new.
+    bool glForceNotifications = false;
 };
 
 SuiteGlobals& suiteGlobals();

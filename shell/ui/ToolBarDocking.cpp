@@ -142,7 +142,10 @@ QMainWindow* toolBarHost(QWidget* mainWindow, bool make)
         return host;
     if (!make)
         return nullptr;
-    auto* host = new QMainWindow(mainWindow, Qt::Widget);
+    auto* host = new QMainWindow(mainWindow);
+    // QMainWindow makes itself a window whatever flags it is given: a second top-level
+    // window over the main window, with a focus of its own. It must sit inside.
+    host->setWindowFlags(Qt::Widget);
     host->setObjectName(kHost);
     auto* face = new QWidget(host);
     face->setAttribute(Qt::WA_TransparentForMouseEvents);

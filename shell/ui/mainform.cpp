@@ -81,22 +81,18 @@ void mainform::resizeEvent(QResizeEvent* e)
     Resize();
 }
 
-bool mainform::exitAllowed(bool byCall)
+bool confirmApplicationExit(ApplicationObject& app, bool byCall)
 {
-    ApplicationObject* app = goApp();
     base_system_mgr* systems = nullptr;
-    if (auto* shellApp = dynamic_cast<base_app*>(app))
+    if (auto* shellApp = dynamic_cast<base_app*>(&app))
         systems = shellApp->oSystemsMgr();
-    const bool runtime = runtimeEdition() == 0;
-    if (!app)
-        return runtime && !byCall;
-    if (runtime) {
+    if (runtimeEdition() == 0) {
         const int interval = systems ? systems->tmrSystem->Interval() : 0;
         if (systems)
             systems->tmrSystem->SetInterval(0);
         const int answer = ui::current().messageBox(
-            QStringLiteral("Exit ") + app->icSystemName() + QStringLiteral(":  Are you sure?"),
-            ui::kButtonsYesNo + ui::kIconStop, app->icSystemName() + QStringLiteral(" Alert!"));
+            QStringLiteral("Exit ") + app.icSystemName() + QStringLiteral(":  Are you sure?"),
+            ui::kButtonsYesNo + ui::kIconStop, app.icSystemName() + QStringLiteral(" Alert!"));
         if (answer != ui::kAnswerYes) {
             if (systems)
                 systems->tmrSystem->SetInterval(interval);
@@ -106,6 +102,16 @@ bool mainform::exitAllowed(bool byCall)
         systems->tmrSystem->SetInterval(0);
     }
     ui::current().waitWindow(QStringLiteral("Closing Application..."));
+    return true;
+}
+
+bool mainform::exitAllowed(bool byCall)
+{
+    ApplicationObject* app = goApp();
+    if (!app)
+        return runtimeEdition() == 0 && !byCall;
+    if (!confirmApplicationExit(*app, byCall))
+        return false;
     m_exitDecided = true;
     if (byCall)
         Release(true);

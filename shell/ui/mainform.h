@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/common/ui/base_form.h"
+#include "programs/common/AppObject.h"
 
 class QLabel;
 
@@ -12,6 +13,12 @@ class base_label;
 namespace tt::shell {
 
 class MainWindowLink;
+
+// The question a product's main window asks before the application ends. Run time: "Exit
+// <system>:  Are you sure?", the systems check standing still while it is open and going on
+// after No; development: no question (byCall stops the systems check). True when the
+// application is to end; the "Closing Application..." text is then shown.
+bool confirmApplicationExit(ApplicationObject& app, bool byCall);
 
 // The main window of a suite product: a maximised top-level window with a status line, an
 // exit question that ends the application, and a size of at least 600 x 310.

@@ -1,7 +1,14 @@
 #include "suite/ui/SuitePictures.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPixmap>
+
+// Outside any namespace, as Qt's resource initialisation needs.
+static void initSuitePictures()
+{
+    Q_INIT_RESOURCE(suite_pictures);
+}
 
 namespace tt::suite {
 
@@ -25,6 +32,11 @@ constexpr Picture kPictures[] = {
 
 QIcon suitePicture(const QString& name)
 {
+    static const bool loaded = (initSuitePictures(), true);
+    (void)loaded;
+    const QString file = QStringLiteral(":/suite/pictures/") + name.toLower();
+    if (!name.isEmpty() && QFile::exists(file))
+        return QIcon(file);
     for (const Picture& p : kPictures) {
         if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) != 0)
             continue;

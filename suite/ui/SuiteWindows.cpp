@@ -6,9 +6,11 @@
 #include "shell/base_app.h"
 #include "shell/ui/MainWindowLink.h"
 #include "shell/ui/ShellWindows.h"
+#include "shell/ui/mainform.h"
 #include "suite/ProductMenus.h"
 #include "suite/ui/frmCityLookup.h"
 #include "suite/ui/frmPreDefText.h"
+#include "suite/ui/product_toolbars.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -48,13 +50,24 @@ QPixmap logo()
 
 } // namespace
 
+bool ProductMainWindow::isApplicationMainWindow() const
+{
+    auto* app = dynamic_cast<shell::base_app*>(goApp());
+    const QObject* main = app ? app->mainWindowObject() : nullptr;
+    return main && (main == this || main->parent() == this);
+}
+
+bool ProductMainWindow::AllowClose()
+{
+    ApplicationObject* app = goApp();
+    return !app || !isApplicationMainWindow() || shell::confirmApplicationExit(*app, false);
+}
+
 void ProductMainWindow::QueryUnload()
 {
     shell::std_ql_main_form::QueryUnload();
-    auto* app = dynamic_cast<shell::base_app*>(goApp());
-    const QObject* main = app ? app->mainWindowObject() : nullptr;
-    if (main && (main == this || main->parent() == this))
-        app->KillApp();
+    if (isApplicationMainWindow())
+        goApp()->KillApp();
 }
 
 DENTAL_MAINFORM::DENTAL_MAINFORM()
@@ -102,6 +115,7 @@ void installSuiteWindows()
         registerNamedWindow(name, splashMaker(name));
     registerSuiteWindows();
     registerProductMenuCommands();
+    registerProductToolbars();
 }
 
 void registerSuiteWindows()

@@ -14,14 +14,21 @@ namespace tt::suite {
 // Stand-ins for the products' own windows, which lie outside the suite: bare main windows
 // (the practice product's with its date box txtDate) and plain splashes.
 
-// A product's main window: closing the application's main window ends the application, as
-// its File menu's Exit does; else the program would run on without a window.
+// A product's main window: closing the application's main window asks the main window's
+// exit question, and Yes ends the application, as its File menu's Exit does; else the
+// program would run on without a window.
 class ProductMainWindow : public shell::std_ql_main_form
 {
     Q_OBJECT
 public:
     using shell::std_ql_main_form::std_ql_main_form;
     void QueryUnload() override;
+
+protected:
+    bool AllowClose() override;
+
+private:
+    bool isApplicationMainWindow() const;
 };
 
 class DENTAL_MAINFORM : public ProductMainWindow
@@ -63,7 +70,7 @@ public:
 };
 
 // Registers the windows above by their names, the shell's own, the suite's lookups
-// (registerSuiteWindows) and the products' menu commands.
+// (registerSuiteWindows), the products' menu commands and toolbar classes.
 void installSuiteWindows();
 
 // Registers the suite's windows that callers open by name: "PreDefText" and "CityLookup".

@@ -5,6 +5,7 @@
 #include "suite/ui/std_console_utility.h"
 #include "tests/libs/common/TestApplication.h"
 #include "tests/suite/SuiteWindowFixture.h"
+#include "tests/support/Eventually.h"
 
 #include <QPointer>
 
@@ -65,7 +66,7 @@ TEST_F(ConsoleUtility, OnlyCommand7ClosesItsHolderAndClosingEndsTheConsole)
             QTest::mouseClick(w->options->Command7, Qt::LeftButton);
         else
             w->close();
-        QTRY_VERIFY(!w);
+        ASSERT_TRUE(tt::test::eventually([&] { return !w; }));
         ASSERT_FALSE(app.closed.isEmpty());
         EXPECT_EQ(app.closed.first(), 12);
         EXPECT_TRUE(app.consoles.empty());

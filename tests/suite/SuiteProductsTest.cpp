@@ -4,13 +4,16 @@
 #include "shell/base_security_mgr.h"
 #include "shell/base_system_mgr.h"
 #include "shell/base_user.h"
+#include "shell/ui/MainWindowLink.h"
 #include "shell/ui/MenuBarBuilder.h"
+#include "shell/ui/ToolBarDocking.h"
 #include "shell/ui/login.h"
 #include "suite/ProductGlobals.h"
 #include "suite/SuiteStart.h"
 #include "suite/dental_app.h"
 #include "suite/ui/FirstSupervisorDialog.h"
 #include "suite/ui/SuiteWindows.h"
+#include "suite/ui/product_toolbars.h"
 #include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/ui/ShellAppFixture.h"
 #include "tests/support/ResultAsserts.h"
@@ -134,6 +137,13 @@ TEST_F(SuiteProductsTest, ClosingAProductsMainWindowEndsTheApplication)
         if (!window)
             window = qobject_cast<QWidget*>(app->mainWindowObject()->parent());
         ASSERT_TRUE(window) << cls;
+        // The main window's exit question first: No keeps it, Yes ends the application.
+        const QString question =
+            QStringLiteral("Exit ") + app->icSystemName() + QStringLiteral(":  Are you sure?");
+        m_ui.expectMessageBox(ui::kAnswerNo).text(question).style(ui::kButtonsYesNo + ui::kIconStop);
+        EXPECT_FALSE(window->close()) << cls;
+        EXPECT_TRUE(m_end.codes.empty()) << cls;
+        m_ui.expectMessageBox(ui::kAnswerYes).text(question);
         EXPECT_TRUE(window->close()) << cls;
         EXPECT_EQ(m_end.codes, std::vector<int>{0}) << cls;
         EXPECT_FALSE(goApp()) << cls;
@@ -277,6 +287,14 @@ TEST_F(SuiteProductsTest, AFirstStartAsksForTheSupervisorWhoThenLogsInByPassword
     ASSERT_TRUE(app.oUser());
     EXPECT_EQ(app.oUser()->UserId(), QStringLiteral("ANN"));
     EXPECT_TRUE(app.user()->Supervisor());
+    // The practice product's toolbar stands on its main window, at the user's place (left
+    // while the user has stored none).
+    auto* link = qobject_cast<MainWindowLink*>(app.mainWindowObject());
+    ASSERT_TRUE(link);
+    auto* toolbar = link->window()->findChild<suite::tdd_toolbar*>();
+    ASSERT_TRUE(toolbar);
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(dockCodeOf(toolbar), 1);
     // Stored hashed, never as typed.
     SecurityRows rows(dataFolder());
     ASSERT_TRUE(rows.user(QStringLiteral("ANN")));

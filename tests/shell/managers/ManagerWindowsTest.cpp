@@ -18,6 +18,7 @@
 #include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/managers/managers_app.h"
 #include "tests/shell/ui/ShellAppFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/ResultAsserts.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 using tt::Value;
@@ -297,20 +299,22 @@ TEST_F(ManagerWindowsTest, TheToolbarDraggedToTheBottomStaysThereAfterARestart)
     auto* toolbar = window->findChild<DockBar*>();
     ASSERT_NE(toolbar, nullptr);
     QMainWindow* host = toolBarHost(window);
-    QTRY_COMPARE(dockCodeOf(toolbar), 0);
-    // The handle at the toolbar's start, dragged down to the host's bottom edge.
-    const QPoint handle(4, toolbar->height() / 2);
-    QTest::mousePress(toolbar, Qt::LeftButton, {}, handle);
-    const QPoint from = toolbar->mapTo(host, handle);
-    const QPoint end(host->width() / 2, host->height() - 6);
+    ASSERT_TRUE(tt::test::eventually([&] { return dockCodeOf(toolbar) == 0; }));
+    // The handle at the toolbar's start, dragged down to the host's bottom edge, as the
+    // window system delivers it: QTest's widget moves only move the pointer, without the
+    // button held.
+    QWindow* handleWindow = window->windowHandle();
+    const QPoint from = toolbar->mapTo(window, QPoint(4, toolbar->height() / 2));
+    const QPoint end = host->mapTo(window, QPoint(host->width() / 2, host->height() - 6));
+    QTest::mousePress(handleWindow, Qt::LeftButton, {}, from);
     for (int i = 1; i <= 20; ++i) {
-        const QPoint at = from + (end - from) * i / 20;
-        QTest::mouseMove(host, at);
+        QTest::mouseMove(handleWindow, from + (end - from) * i / 20);
         QTest::qWait(10);
     }
-    QTest::mouseRelease(host, Qt::LeftButton, {}, end);
-    QTRY_COMPARE(dockCodeOf(toolbar), 3);
-    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"3"_s);
+    QTest::mouseRelease(handleWindow, Qt::LeftButton, {}, end);
+    ASSERT_TRUE(tt::test::eventually([&] { return dockCodeOf(toolbar) == 3; }));
+    ASSERT_TRUE(
+        tt::test::eventually([&] { return tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"3"_s; }));
     toolbar = restartWithToolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(dockCodeOf(toolbar), 3);
@@ -358,7 +362,7 @@ TEST_F(ManagerWindowsTest, EditPasteActsOnTheFocusedBox)
     QMenu* editMenu = bar()->actions()[1]->menu();
     QAction* paste = editMenu->findChild<QAction*>(u"PASTE"_s);
     ASSERT_NE(paste, nullptr);
-    QTRY_COMPARE(QApplication::focusWidget(), box);
+    ASSERT_TRUE(tt::test::eventually([&] { return QApplication::focusWidget() == box; }));
     paste->trigger();
     EXPECT_EQ(box->text(), u"pasted"_s);
 }
@@ -397,7 +401,8 @@ TEST_F(ManagerWindowsTest, TheMainToolbarKeepsItsPlaceOverARestart)
     auto* toolbar = mainWindow()->findChild<DockBar*>();
     ASSERT_NE(toolbar, nullptr);
     toolBarHost(mainWindow())->addToolBar(Qt::BottomToolBarArea, toolbar);
-    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"3"_s);
+    ASSERT_TRUE(
+        tt::test::eventually([&] { return tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"3"_s; }));
     toolbar = restartWithToolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(dockCodeOf(toolbar), 3);
@@ -408,11 +413,13 @@ TEST_F(ManagerWindowsTest, TheMainToolbarKeepsItsPlaceOverARestart)
     ASSERT_NE(toolbar, nullptr);
     auto* dock = qobject_cast<QDockWidget*>(toolbar->parentWidget());
     ASSERT_NE(dock, nullptr);
-    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"-1"_s);
+    ASSERT_TRUE(
+        tt::test::eventually([&] { return tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"-1"_s; }));
     toolBarHost(mainWindow())->addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setFloating(false);
-    QTRY_COMPARE(dockCodeOf(toolbar), 2);
-    QTRY_COMPARE(tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s), u"2"_s);
+    ASSERT_TRUE(tt::test::eventually([&] { return dockCodeOf(toolbar) == 2; }));
+    ASSERT_TRUE(
+        tt::test::eventually([&] { return tt::GetUserSetting(u"MAIN_TOOLBAR_DOCK_POSITION"_s) == u"2"_s; }));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/shell/managers/SecurityRows.h"
 #include "tests/shell/managers/managers_app.h"
 #include "tests/shell/ui/ShellAppFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ResultAsserts.h"
 
@@ -228,7 +229,7 @@ TEST_F(ManagersTest, LaunchingPrograms)
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     consoles.LaunchApp(u"SCRIPT"_s, u"a b;c"_s);
     const QString out = tt::folders().gcAppPath + u"args.txt"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out) && QFile(out).size() > 0, 5000);
+    ASSERT_TRUE(tt::test::eventually([&] { return QFile::exists(out) && QFile(out).size() > 0; }, 5000));
     EXPECT_EQ(tt::test::readBytes(out), QByteArray("1|a b;c"));
 }
 
