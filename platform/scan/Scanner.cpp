@@ -1,11 +1,13 @@
 #include "Scanner.h"
 
+#include "BackendThreads.h"
 #include "ScanFrames.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <sane/sane.h>
@@ -21,6 +23,12 @@ std::mutex g_libraryUse;
 
 // A larger picture than this is taken for a device that never ends its frame.
 constexpr qsizetype kMaxFrameBytes = qsizetype(1) << 30;
+
+constexpr SANE_Int kReadChunk = 64 * 1024;
+
+// How long a backend's threads get to reach a point where cancelling them is safe. They are
+// there within milliseconds; only a thread that stays busy meets the limit.
+constexpr std::chrono::milliseconds kSettleLimit{2000};
 
 QString statusText(SANE_Status status)
 {
@@ -56,17 +64,24 @@ struct CloseDevice
 };
 using DeviceHandle = std::unique_ptr<void, CloseDevice>;
 
-// Ends a started scan on every path; cancelling after the last frame is harmless.
+// Ends a started scan on every path: a failed, jammed or cancelled read leaves the backend's
+// reading thread running, and sane_cancel stops and joins it once it is safe to (see
+// BackendThreads). Cancelling after the last frame is harmless.
 class ScanInProgress
 {
 public:
-    explicit ScanInProgress(SANE_Handle h) : m_handle(h) {}
-    ~ScanInProgress() { sane_cancel(m_handle); }
+    ScanInProgress(SANE_Handle h, const BackendThreads& backend) : m_handle(h), m_backend(backend) {}
+    ~ScanInProgress()
+    {
+        m_backend.waitUntilParked(kSettleLimit);
+        sane_cancel(m_handle);
+    }
     ScanInProgress(const ScanInProgress&) = delete;
     ScanInProgress& operator=(const ScanInProgress&) = delete;
 
 private:
     SANE_Handle m_handle;
+    const BackendThreads& m_backend;
 };
 
 Result<ScanFrame::Kind> frameKind(SANE_Frame format)
@@ -87,7 +102,10 @@ Result<ScanFrame::Kind> frameKind(SANE_Frame format)
     }
 }
 
-Result<ScanFrame> readFrame(SANE_Handle h, const SANE_Parameters& p)
+// Reads one frame to its end. A frame of known length is read but for its last byte until
+// the backend's reading thread has ended: the read that completes the frame is the one in
+// which the library stops that thread.
+Result<ScanFrame> readFrame(SANE_Handle h, const SANE_Parameters& p, const BackendThreads& backend)
 {
     Result<ScanFrame::Kind> kind = frameKind(p.format);
     if (!kind)
@@ -97,13 +115,26 @@ Result<ScanFrame> readFrame(SANE_Handle h, const SANE_Parameters& p)
     frame.depth = p.depth;
     frame.pixelsPerLine = p.pixels_per_line;
     frame.bytesPerLine = p.bytes_per_line;
-    if (p.lines > 0 && p.bytes_per_line > 0)
-        frame.data.reserve(qsizetype(p.lines) * p.bytes_per_line);
+    const qsizetype expected =
+        p.lines > 0 && p.bytes_per_line > 0 ? qsizetype(p.lines) * p.bytes_per_line : qsizetype(-1);
+    if (expected > 0)
+        frame.data.reserve(expected);
 
-    std::unique_ptr<SANE_Byte[]> buffer(new SANE_Byte[64 * 1024]);
+    std::unique_ptr<SANE_Byte[]> buffer(new SANE_Byte[kReadChunk]);
+    bool lastByteHeld = expected > 0;
     for (;;) {
+        SANE_Int want = kReadChunk;
+        if (lastByteHeld) {
+            const qsizetype beforeLast = expected - 1 - frame.data.size();
+            if (beforeLast > 0) {
+                want = SANE_Int(std::min<qsizetype>(kReadChunk, beforeLast));
+            } else {
+                backend.waitUntilEnded(kSettleLimit);
+                lastByteHeld = false;
+            }
+        }
         SANE_Int length = 0;
-        const SANE_Status status = sane_read(h, buffer.get(), 64 * 1024, &length);
+        const SANE_Status status = sane_read(h, buffer.get(), want, &length);
         if (status == SANE_STATUS_EOF)
             break;
         if (status != SANE_STATUS_GOOD)
@@ -152,13 +183,14 @@ Result<QImage> scanImage(const QString& deviceName)
 
     std::vector<ScanFrame> frames;
     for (;;) {
+        const BackendThreads backend;
         if (const SANE_Status status = sane_start(raw); status != SANE_STATUS_GOOD)
             return fail(QStringLiteral("The scan could not start: %1").arg(statusText(status)));
-        const ScanInProgress scanning(raw);
+        const ScanInProgress scanning(raw, backend);
         SANE_Parameters p{};
         if (const SANE_Status status = sane_get_parameters(raw, &p); status != SANE_STATUS_GOOD)
             return fail(QStringLiteral("The scan failed: %1").arg(statusText(status)));
-        Result<ScanFrame> frame = readFrame(raw, p);
+        Result<ScanFrame> frame = readFrame(raw, p, backend);
         if (!frame)
             return tl::unexpected(frame.error());
         frames.push_back(std::move(*frame));

@@ -29,13 +29,20 @@ public:
     SaneTestDevice& operator=(const SaneTestDevice&) = delete;
 
     // What SANE's own command-line frontend scans from the device with the same settings.
+    // scanimage itself can hang as it ends a scan (the library cancels the backend's reading
+    // thread wherever it is), so a run that takes too long is ended and tried again.
     static QImage scanimage(const QString& device = QStringLiteral("test:0"))
     {
-        QProcess p;
-        p.start(QStringLiteral("scanimage"), {QStringLiteral("-d"), device, QStringLiteral("--format=pnm")});
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            return {};
-        return QImage::fromData(p.readAllStandardOutput(), "PNM");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QProcess p;
+            p.start(QStringLiteral("scanimage"),
+                    {QStringLiteral("-d"), device, QStringLiteral("--format=pnm")});
+            if (p.waitForFinished(15000))
+                return p.exitCode() == 0 ? QImage::fromData(p.readAllStandardOutput(), "PNM") : QImage();
+            p.kill();
+            p.waitForFinished();
+        }
+        return {};
     }
 
 private:

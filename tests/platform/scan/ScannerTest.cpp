@@ -62,16 +62,32 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"Colour16Bit", {QStringLiteral("mode Color"), QStringLiteral("depth 16")}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Off until a jammed scan's reading thread is stopped and joined: left inside the backend, it
-// can hold the C library's locale lock, and the binary then hangs as it ends.
-TEST(Scanner, DISABLED_ReportsAFailedScanOrAMissingDevice)
+TEST(Scanner, ReportsAFailedScanOrAMissingDevice)
 {
+    // Each read fails at once, while the backend's reading thread is still making the picture
+    // (a small one it writes whole, a large one blocks on the full pipe). A lock that thread is
+    // stopped inside stays taken, and the good scan after it hangs.
+    const QStringList large = {QStringLiteral("mode Color"), QStringLiteral("depth 16")};
+    const struct
     {
-        SaneTestDevice sane({QStringLiteral("read-status-code SANE_STATUS_JAMMED")});
-        auto image = scanImage(QStringLiteral("test:0"));
-        ASSERT_FALSE(image);
-        EXPECT_TRUE(image.error().message.contains(QStringLiteral("jammed"), Qt::CaseInsensitive))
-            << image.error().message.toStdString();
+        QStringList settings;
+        const char* word;
+    } cases[] = {
+        {{QStringLiteral("read-status-code SANE_STATUS_JAMMED")}, "jammed"},
+        {large + QStringList{QStringLiteral("read-status-code SANE_STATUS_JAMMED")}, "jammed"},
+        {large + QStringList{QStringLiteral("read-status-code SANE_STATUS_IO_ERROR")}, "I/O"},
+        {{QStringLiteral("read-status-code SANE_STATUS_CANCELLED")}, "cancel"},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 5; ++round) {
+            SaneTestDevice sane(c.settings);
+            auto image = scanImage(QStringLiteral("test:0"));
+            ASSERT_FALSE(image) << c.word;
+            EXPECT_TRUE(image.error().message.contains(QLatin1String(c.word), Qt::CaseInsensitive))
+                << image.error().message.toStdString();
+        }
+        SaneTestDevice sane;
+        EXPECT_OK(scanImage(QStringLiteral("test:0")));
     }
     SaneTestDevice sane;
     EXPECT_FALSE(scanImage(QStringLiteral("nosuch:0")));
