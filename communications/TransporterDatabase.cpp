@@ -152,6 +152,15 @@ Status ensureTransporterDatabase()
 
 Result<data::Database*> openTransporter(data::DataSession& session)
 {
+    // A database that holds every table opens at once, checked by the open itself: the full
+    // check below would read the file in a connection of its own first. Whatever else this
+    // open meets (no file, an empty one, tables missing, a damaged file) goes by that check.
+    if (QFileInfo::exists(transporterDatabasePath())) {
+        data::OpenOptions options;
+        options.missing = data::MissingFile::Never;
+        if (auto db = session.openDatabase(transporterDatabasePath(), transporterSchema(), options))
+            return db;
+    }
     if (auto s = ensureTransporterDatabase(); !s)
         return tl::unexpected(s.error());
     return session.openDatabase(transporterDatabasePath(), transporterSchema());
