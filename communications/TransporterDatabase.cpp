@@ -67,15 +67,16 @@ Status fillInstalledRows(data::DataSession& session, data::Database& db)
             (void)session.rollbackTransaction();
             return tl::unexpected(area.error());
         }
+        std::vector<data::FieldValues> table;
         for (const QJsonValue& row : it.value().toArray()) {
-            data::FieldValues values;
+            data::FieldValues& values = table.emplace_back();
             const QJsonObject fields = row.toObject();
             for (auto f = fields.constBegin(); f != fields.constEnd(); ++f)
                 values.emplace_back(f.key(), jsonToValue(f.value()));
-            if (auto added = (*area)->insertRow(values); !added) {
-                (void)session.rollbackTransaction();
-                return tl::unexpected(added.error());
-            }
+        }
+        if (auto added = (*area)->appendRows(table); !added) {
+            (void)session.rollbackTransaction();
+            return tl::unexpected(added.error());
         }
     }
     return session.endTransaction();
