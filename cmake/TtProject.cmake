@@ -17,6 +17,17 @@ if(TT_SANITIZE)
     target_link_options(tt_common_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# tt_load_sqlite_first(<target>): a program whose first data session loads Qt's SQLite driver
+# loads libsqlite3 with it. Linked in, first in the program's list of libraries, it is loaded
+# with the program instead, where its own 1,600 symbol references resolve at the front of the
+# lookup order rather than after a walk through every library loaded by then (4.8 million
+# instructions of a start). The program calls none of it, so the linker must keep it.
+find_package(SQLite3 REQUIRED)
+function(tt_load_sqlite_first target)
+    target_link_options(${target} PRIVATE LINKER:--push-state,--no-as-needed ${SQLite3_LIBRARY}
+        LINKER:--pop-state)
+endfunction()
+
 # tt_add_library(<target> SOURCES ... LIBS ...)
 function(tt_add_library target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

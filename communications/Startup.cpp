@@ -13,6 +13,7 @@
 #include "programs/common/SettingsKeys.h"
 #include "programs/common/SettingsStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -33,12 +34,28 @@ struct StartupValues
 {
     SiteRecord site;
     bool trojan = false;
+    std::unique_ptr<data::DataSession> session; // for the main window
 };
 
 StartupValues& values()
 {
     static StartupValues v;
     return v;
+}
+
+void dropStartupSession()
+{
+    values().session.reset();
+}
+
+// A session must end while the application, and with it the database driver, is there.
+void keepStartupSession(std::unique_ptr<data::DataSession> session)
+{
+    if (!QCoreApplication::instance())
+        return;
+    qRemovePostRoutine(dropStartupSession);
+    qAddPostRoutine(dropStartupSession);
+    values().session = std::move(session);
 }
 
 // The command line's value when it gave one; else the INI default when that is not blank
@@ -93,8 +110,8 @@ Status updateSiteRow(const CommandLine& line, QString& what)
     const QString trojan = trimBlanks(site.Field(u"cTrojanPath").text());
     v.trojan = !trojan.isEmpty() && QFileInfo(trojan).isDir();
 
-    // The main window opens the database again in a session of its own.
     (*session)->closeAll();
+    keepStartupSession(std::move(*session));
     return {};
 }
 
@@ -159,6 +176,14 @@ Status startTransporter(const QString& programFolder, const QStringList& paramet
     }
     settleCrashLeftovers();
     return {};
+}
+
+std::unique_ptr<data::DataSession> takeStartupSession()
+{
+    std::unique_ptr<data::DataSession> session = std::move(values().session);
+    if (session && !session->databaseAt(transporterDatabasePath()))
+        session.reset();
+    return session;
 }
 
 const SiteRecord& goSiteInfo()

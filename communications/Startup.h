@@ -6,8 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 #include <vector>
+
+namespace tt::data {
+class DataSession;
+}
 
 namespace tt::comm {
 
@@ -51,12 +56,21 @@ private:
 //    given, else DEFAULTS/CUSTOMERID and DEFAULTS/EXTERNAL_CLAIM_PATH of the application INI
 //    when not blank and different from the stored value; each store is written at once;
 //  - keeps the row in goSiteInfo (its cCustomerId the command line's when one was given)
-//    and whether the folder named by cTrojanPath exists in glTrojan; then closes the session;
+//    and whether the folder named by cTrojanPath exists in glTrojan; then closes the table
+//    and keeps the session, the database open in it, for the main window
+//    (takeStartupSession);
 //  - settles what a crash left behind (settleCrashLeftovers).
 // A site table without rows stores nothing and leaves goSiteInfo's fields blank. When the
 // site table cannot be opened or written, the user is told why (title "TavrelTran Error")
 // and the error is returned: the program cannot run without it.
 [[nodiscard]] Status startTransporter(const QString& programFolder, const QStringList& parameters);
+
+// The last start-up's data session, with the transporter database open and no table, once:
+// the main window works in it rather than reading the database's whole schema again in a
+// session of its own. Null when there is none, or when its database is not the one the
+// folder globals name now. Without an application object the start-up keeps none; with
+// one, a session nobody took ends with the application.
+std::unique_ptr<data::DataSession> takeStartupSession();
 
 // Process-wide values of the last start-up; nothing in the program depends on them.
 const SiteRecord& goSiteInfo();

@@ -1,5 +1,6 @@
 #include "communications/TavrelTransCore.h"
 
+#include "communications/Startup.h"
 #include "communications/TransporterDatabase.h"
 #include "platform/data/DataSession.h"
 #include "platform/data/WorkArea.h"
@@ -15,10 +16,13 @@ TavrelTransCore::~TavrelTransCore() = default;
 Status TavrelTransCore::Load()
 {
     useCurrentFolderWhenNoDataFolder();
-    auto session = data::DataSession::create();
-    if (!session)
-        return tl::unexpected(session.error());
-    m_session = std::move(*session);
+    m_session = takeStartupSession();
+    if (!m_session) {
+        auto session = data::DataSession::create();
+        if (!session)
+            return tl::unexpected(session.error());
+        m_session = std::move(*session);
+    }
     auto db = openTransporter(*m_session);
     if (!db)
         return tl::unexpected(db.error());

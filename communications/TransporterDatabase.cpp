@@ -67,15 +67,16 @@ Status fillInstalledRows(data::DataSession& session, data::Database& db)
             (void)session.rollbackTransaction();
             return tl::unexpected(area.error());
         }
+        std::vector<data::FieldValues> table;
         for (const QJsonValue& row : it.value().toArray()) {
-            data::FieldValues values;
+            data::FieldValues& values = table.emplace_back();
             const QJsonObject fields = row.toObject();
             for (auto f = fields.constBegin(); f != fields.constEnd(); ++f)
                 values.emplace_back(f.key(), jsonToValue(f.value()));
-            if (auto added = (*area)->insertRow(values); !added) {
-                (void)session.rollbackTransaction();
-                return tl::unexpected(added.error());
-            }
+        }
+        if (auto added = (*area)->appendRows(table); !added) {
+            (void)session.rollbackTransaction();
+            return tl::unexpected(added.error());
         }
     }
     return session.endTransaction();
@@ -152,6 +153,15 @@ Status ensureTransporterDatabase()
 
 Result<data::Database*> openTransporter(data::DataSession& session)
 {
+    // A database that holds every table opens at once, checked by the open itself: the full
+    // check below would read the file in a connection of its own first. Whatever else this
+    // open meets (no file, an empty one, tables missing, a damaged file) goes by that check.
+    if (QFileInfo::exists(transporterDatabasePath())) {
+        data::OpenOptions options;
+        options.missing = data::MissingFile::Never;
+        if (auto db = session.openDatabase(transporterDatabasePath(), transporterSchema(), options))
+            return db;
+    }
     if (auto s = ensureTransporterDatabase(); !s)
         return tl::unexpected(s.error());
     return session.openDatabase(transporterDatabasePath(), transporterSchema());

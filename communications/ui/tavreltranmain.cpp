@@ -11,8 +11,8 @@
 #include <QWidget>
 
 // The transporter: the start-up in the folder of the running program, then the main window
-// until it closes. The start-up leaves no database open; the main window works in a data
-// session of its own, which goes with it.
+// until it closes. The start-up leaves no table open; the main window takes over its data
+// session, which goes with the window.
 //
 // Test hook: with the environment variable TT_QUIT_AFTER_START=1 the main window closes as
 // soon as the event loop runs, so a check can start the program and look at what the

@@ -1,11 +1,14 @@
 #include "libs/common/FormDimTable.h"
 
 #include "platform/data/DataSession.h"
+#include "platform/data/Database.h"
 #include "platform/data/FreeTable.h"
 #include "platform/data/Schema.h"
 #include "platform/data/WorkArea.h"
 
 #include <QDir>
+#include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -52,6 +55,47 @@ int intField(const data::WorkArea& area, QStringView name)
 {
     return int(area.Field(name).number());
 }
+
+// The rows this process found, each with the file's header read before the row was: a file
+// whose header has not changed since saw no write, so saving a row as it was found needs
+// not open the file (a window closed where it opened). Any save drops the row's entry.
+class FoundRows
+{
+public:
+    bool unchanged(const QString& path, const FormDimRow& row)
+    {
+        const QMutexLocker locked(&m_mutex);
+        const auto it = m_rows.constFind(keyOf(path, row.key));
+        return it != m_rows.cend() && it->second.SVersion == row.SVersion &&
+               it->second.geometry == row.geometry && !it->first.isEmpty() &&
+               it->first == data::databaseHeader(path);
+    }
+    void insert(const QString& path, const QByteArray& header, const FormDimRow& row)
+    {
+        const QMutexLocker locked(&m_mutex);
+        if (!header.isEmpty())
+            m_rows.insert(keyOf(path, row.key), {header, row});
+    }
+    void remove(const QString& path, const FormDimKey& key)
+    {
+        const QMutexLocker locked(&m_mutex);
+        m_rows.remove(keyOf(path, key));
+    }
+
+private:
+    static QString keyOf(const QString& path, const FormDimKey& key)
+    {
+        return path + u'\n' + key.UserId + u'\n' + key.FormName;
+    }
+    QMutex m_mutex;
+    QHash<QString, std::pair<QByteArray, FormDimRow>> m_rows;
+};
+
+FoundRows& foundRows()
+{
+    static FoundRows rows;
+    return rows;
+}
 } // namespace
 
 FormDimTable::FormDimTable(QString folder) : m_folder(std::move(folder)) {}
@@ -82,6 +126,7 @@ const data::TableSchema& FormDimTable::schema()
 
 Result<std::optional<FormDimRow>> FormDimTable::find(const FormDimKey& key)
 {
+    const QByteArray header = data::databaseHeader(path());
     auto t = openAt(path(), key, false);
     if (!t)
         return tl::unexpected(t.error());
@@ -93,11 +138,16 @@ Result<std::optional<FormDimRow>> FormDimTable::find(const FormDimKey& key)
     row.SVersion = a.Field(u"SVersion").text();
     row.geometry = FormGeometry{intField(a, u"Height"), intField(a, u"Width"), intField(a, u"Top"),
                                 intField(a, u"Left")};
+    if (row.key == key)
+        foundRows().insert(path(), header, row);
     return std::optional<FormDimRow>(std::move(row));
 }
 
 Status FormDimTable::save(const FormDimRow& row)
 {
+    if (foundRows().unchanged(path(), row))
+        return {};
+    foundRows().remove(path(), row.key);
     auto t = openAt(path(), row.key, true);
     if (!t)
         return tl::unexpected(t.error());

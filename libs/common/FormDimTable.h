@@ -12,7 +12,9 @@ namespace tt::fw {
 
 // The table FormDim as a free table in a folder (the program folder), created with its
 // fields and its tag FormName (UserId, FormName) on first use. Each call opens it in a data
-// session of its own and closes it again, so no window's session or selection is touched.
+// session of its own and closes it again, so no window's session or selection is touched;
+// a save of a row as this process found it, in a file that saw no write since, opens
+// nothing.
 class FormDimTable final : public FormDimStore
 {
 public:

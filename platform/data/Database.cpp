@@ -99,17 +99,9 @@ Result<std::optional<os::RangeLockFile>> takeAccessLock(const QString& path, Ope
     return std::optional<os::RangeLockFile>(std::move(*file));
 }
 
-QByteArray headerOf(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.read(SqlDialect::kHeaderSize);
-}
-
 QByteArray schemaCounterOf(const QString& path)
 {
-    return SqlDialect::schemaCounter(headerOf(path));
+    return SqlDialect::schemaCounter(databaseHeader(path));
 }
 
 // What the look at a file's tables goes by: the schema's tables, fields and index tags.
@@ -162,11 +154,11 @@ Status ensureSchema(DataSession& session, const QString& path, const QString& na
                     const std::vector<TableSchema>& tables)
 {
     const QString print = fingerprintOf(tables);
-    if (verifiedSchemas().holds(path, headerOf(path), print))
+    if (verifiedSchemas().holds(path, databaseHeader(path), print))
         return {};
     if (auto s = applySchema(session, name, tables); !s)
         return s;
-    verifiedSchemas().insert(path, headerOf(path), print);
+    verifiedSchemas().insert(path, databaseHeader(path), print);
     return {};
 }
 
@@ -195,6 +187,15 @@ Result<QSet<QString>> tablesIn(const QString& path)
 }
 
 } // namespace
+
+QByteArray databaseHeader(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray header = f.read(SqlDialect::kHeaderSize);
+    return header.size() == SqlDialect::kHeaderSize ? header : QByteArray();
+}
 
 Result<FileTables> inspectDatabaseFile(const QString& path, const DatabaseSchema& schema)
 {

@@ -25,6 +25,11 @@ struct FileTables
 // Fails when the file cannot be read as a database (it is damaged or no database at all).
 [[nodiscard]] Result<FileTables> inspectDatabaseFile(const QString& path, const DatabaseSchema& schema);
 
+// The first bytes of a database file as they stand, empty when it cannot be read: every
+// transaction that changes the file changes them (its change counter), so the same bytes
+// later mean the file saw no write meanwhile.
+QByteArray databaseHeader(const QString& path);
+
 // A database container: one file, open in one data session under a schema name that the
 // session's queries may use to qualify its tables ("Transporter"."ChInfo"); unqualified
 // names find it too. A free table is a container holding one table.

@@ -621,7 +621,7 @@ Status WorkArea::AppendBlank()
     return {};
 }
 
-Result<qint64> WorkArea::insertRow(const FieldValues& values)
+Result<qint64> WorkArea::addRow(const FieldValues& values)
 {
     if (m_buffering == BufferMode::Row && rowHasPendingChanges()) {
         if (auto s = TableUpdate(false, false); !s)
@@ -640,12 +640,26 @@ Result<qint64> WorkArea::insertRow(const FieldValues& values)
             return tl::unexpected(stored.error());
         storage[size_t(i)] = *stored;
     }
-    auto recno = m_store.insert(storage);
+    return m_store.insert(storage);
+}
+
+Result<qint64> WorkArea::insertRow(const FieldValues& values)
+{
+    auto recno = addRow(values);
     if (!recno)
         return tl::unexpected(recno.error());
     if (auto s = Go(*recno); !s)
         return tl::unexpected(s.error());
     return *recno;
+}
+
+Status WorkArea::appendRows(const std::vector<FieldValues>& rows)
+{
+    for (const FieldValues& values : rows) {
+        if (auto recno = addRow(values); !recno)
+            return tl::unexpected(recno.error());
+    }
+    return {};
 }
 
 Status WorkArea::Delete()

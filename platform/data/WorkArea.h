@@ -120,6 +120,9 @@ public:
     // whatever the buffering, and moves the pointer to it; returns its record number. A row
     // that a unique tag refuses is never written, not even for a moment blank.
     [[nodiscard]] Result<qint64> insertRow(const FieldValues& values);
+    // Adds rows as insertRow does, one statement each, and leaves the pointer where it stands
+    // (a table filled in bulk need not read each new row back).
+    [[nodiscard]] Status appendRows(const std::vector<FieldValues>& rows);
     // Marks the current row; the pointer stays on it until it moves.
     [[nodiscard]] Status Delete();
     bool isDeleted() const;
@@ -167,6 +170,8 @@ private:
     WorkArea(DataSession& session, Database* database, QString alias, QString schemaName, TableSchema schema);
     // A cursor made again: new fields, new rows, the pointer on the first row.
     Status reset(TableSchema schema);
+    // Writes a row with these values (the others blank); the pointer does not move.
+    Result<qint64> addRow(const FieldValues& values);
 
     enum class Place { Stored, Pending };
     struct Candidate

@@ -78,6 +78,33 @@ TEST(FormDimTable, CreatedOnFirstUseAndRoundTrips)
     EXPECT_EQ((*table.find(main))->geometry, (FormGeometry{500, 701, 0, 5}));
 }
 
+// A row saved as it was found is left alone only while the file saw no write: a row another
+// program changed meanwhile is written back.
+TEST(FormDimTable, ASaveAsFoundWritesWhenTheFileChangedMeanwhile)
+{
+    test::ProgramFolder folder;
+    FormDimTable table(folder.path());
+    const FormDimKey main{QString(), QStringLiteral("FRMTAVRELTRANS")};
+    const FormDimRow opened{main, QStringLiteral("01.00.00"), FormGeometry{600, 800, 12, 34}};
+    ASSERT_TRUE(table.save(opened));
+    ASSERT_TRUE(table.find(main));
+
+    {
+        auto session = data::DataSession::create();
+        ASSERT_TRUE(session);
+        auto db = (*session)->openDatabase(
+            table.path(), data::DatabaseSchema{QStringLiteral("FormDim"), {FormDimTable::schema()}},
+            data::ContainerKind::FreeTable);
+        ASSERT_TRUE(db);
+        auto area = (*session)->openTable(**db, QStringLiteral("FormDim"));
+        ASSERT_TRUE(area);
+        ASSERT_TRUE((*area)->Replace({{QStringLiteral("Width"), Value(900)}}));
+    }
+
+    ASSERT_TRUE(table.save(opened));
+    EXPECT_EQ((*table.find(main))->geometry, opened.geometry);
+}
+
 TEST(FormDimTable, AnUnusableFileIsAnError)
 {
     test::ProgramFolder folder;
