@@ -35,6 +35,26 @@ protected:
     }
     QString check() { return finish(start({QStringLiteral("check"), m_folder.path()})); }
 
+    // Each file holds one whole batch of the two claims.
+    static void expectWholeBatchFiles(const QString& outBox, const QStringList& files)
+    {
+        for (const QString& name : files) {
+            QFile f(QDir(outBox).filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            EXPECT_TRUE(bytes.startsWith("HDR D\r\n") && bytes.endsWith("END\r\n") && bytes.count("CA0") == 2)
+                << name.toStdString();
+        }
+    }
+    // One row: the distinct batch numbers and the Batches rows.
+    Result<std::vector<std::vector<Value>>> batchNumberCounts()
+    {
+        if (!common(QStringLiteral("Batches")))
+            return fail(QStringLiteral("Batches cannot be opened"));
+        return data::SelectValues(
+            *m_session, QStringLiteral("SELECT COUNT(DISTINCT nBatchNumber), COUNT(*) FROM Batches"), {});
+    }
+
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 
@@ -57,16 +77,8 @@ TEST_F(TwoWorkstationsTest, TwentyBatchesEachAtOnceGetFortyNumbersAndFortyWholeF
     for (int n = 1; n <= 40; ++n)
         expected.insert(QStringLiteral("123456A20260102%1.DEN").arg(n, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()), expected);
-    for (const QString& name : files) {
-        QFile f(QDir(outBox).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.startsWith("HDR D\r\n") && bytes.endsWith("END\r\n") && bytes.count("CA0") == 2)
-            << name.toStdString();
-    }
-    ASSERT_TRUE(common(QStringLiteral("Batches")));
-    auto rows = data::SelectValues(
-        *m_session, QStringLiteral("SELECT COUNT(DISTINCT nBatchNumber), COUNT(*) FROM Batches"), {});
+    expectWholeBatchFiles(outBox, files);
+    const auto rows = batchNumberCounts();
     ASSERT_OK(rows);
     EXPECT_EQ((*rows)[0][0].number(), 40);
     EXPECT_EQ((*rows)[0][1].number(), 40);
@@ -92,17 +104,9 @@ TEST_F(TwoWorkstationsTest, AWorkstationKilledWhileItBuildsLeavesOnlyWholeFiles)
     }
     const QStringList files = QDir(outBox).entryList({QStringLiteral("*.DEN")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
-    for (const QString& name : files) {
-        QFile f(QDir(outBox).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
-        EXPECT_TRUE(bytes.startsWith("HDR D\r\n") && bytes.endsWith("END\r\n") && bytes.count("CA0") == 2)
-            << name.toStdString();
-    }
+    expectWholeBatchFiles(outBox, files);
     // Every file has its own number; a number whose file never came is spent, not reused.
-    ASSERT_TRUE(common(QStringLiteral("Batches")));
-    auto rows = data::SelectValues(
-        *m_session, QStringLiteral("SELECT COUNT(DISTINCT nBatchNumber), COUNT(*) FROM Batches"), {});
+    const auto rows = batchNumberCounts();
     ASSERT_OK(rows);
     EXPECT_EQ((*rows)[0][0].number(), (*rows)[0][1].number());
     EXPECT_GE((*rows)[0][1].number(), files.size());
