@@ -43,10 +43,6 @@ std::vector<data::FieldValues> menuRows(const QString& menuId)
     };
 }
 
-} // namespace
-
-namespace {
-
 // Adds to MastMenu the rows of each id that has none yet; rows already there are kept.
 Status addRowsOfMissingIds(const QString& dataFolder,
                            const std::vector<std::pair<QString, std::vector<data::FieldValues>>>& ids)
