@@ -6,6 +6,7 @@
 #include "communications/TavrelTransCore.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Process.h"
+#include "tests/support/LoopbackScript.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScriptedUi.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -80,14 +80,27 @@ public:
 
     // flags: further options of the script, as they are.
     explicit FtpTestServer(const Faults& faults = {}, const QStringList& flags = {})
+        : m_script(QStringLiteral("ftp_test_server.py"), arguments(m_root.path(), faults, flags))
+    {}
+
+    bool running() const { return m_script.started(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_script.port()); }
+    QString root() const { return m_root.path(); }
+    QString file(const QString& relative) const { return m_root.path() + u'/' + relative; }
+    void mkdir(const QString& relative) const { QDir().mkpath(file(relative)); }
+
+    // Every event line so far.
+    QStringList events() { return m_script.events(); }
+    QStringList eventsStartingWith(const QString& head)
     {
-        QStringList arguments{sourceDir() + QStringLiteral("/tests/support/ftp_test_server.py"),
-                              QStringLiteral("--root"),
-                              m_root.path(),
-                              QStringLiteral("--user"),
-                              kUser,
-                              QStringLiteral("--password"),
-                              kPassword};
+        return events().filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(head)));
+    }
+
+private:
+    static QStringList arguments(const QString& root, const Faults& faults, const QStringList& flags)
+    {
+        QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--user"), kUser,
+                              QStringLiteral("--password"), kPassword};
         const auto add = [&](const char* option, const QStringList& names) {
             for (const QString& n : names)
                 arguments << QString::fromLatin1(option) << n;
@@ -96,49 +109,11 @@ public:
         add("--fail-stor-once", faults.failStorOnce);
         add("--drop-retr", faults.dropRetr);
         add("--fake-entry", faults.fakeEntries);
-        arguments << flags;
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QStringLiteral("/usr/bin/python3"), arguments);
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-        }
-        const QByteArray first = m_process.readLine().trimmed();
-        if (first.startsWith("PORT "))
-            m_port = first.mid(5).toInt();
-    }
-    ~FtpTestServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    FtpTestServer(const FtpTestServer&) = delete;
-    FtpTestServer& operator=(const FtpTestServer&) = delete;
-
-    bool running() const { return m_port > 0; }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-    QString root() const { return m_root.path(); }
-    QString file(const QString& relative) const { return m_root.path() + u'/' + relative; }
-    void mkdir(const QString& relative) const { QDir().mkpath(file(relative)); }
-
-    // Every event line so far.
-    QStringList events()
-    {
-        while (m_process.waitForReadyRead(200)) {
-        }
-        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-        return m_output.split(u'\n', Qt::SkipEmptyParts);
-    }
-    QStringList eventsStartingWith(const QString& head)
-    {
-        return events().filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(head)));
+        return arguments << flags;
     }
 
-private:
     QTemporaryDir m_root;
-    QProcess m_process;
-    int m_port = 0;
-    QString m_output;
+    LoopbackScript m_script;
 };
 
 // Points the ChInfo row of the clearinghouse at the server for a registration: its site, the

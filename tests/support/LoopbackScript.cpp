@@ -4,12 +4,23 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QThread>
 
 namespace tt::test {
 
+namespace {
+
+QString outputFile(const QTemporaryDir& dir)
+{
+    return dir.filePath(QStringLiteral("events"));
+}
+
+} // namespace
+
 LoopbackScript::LoopbackScript(const QString& script, const QStringList& arguments)
 {
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setStandardOutputFile(outputFile(m_outputDir));
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(QStringLiteral("/usr/bin/python3"),
                     QStringList{QStringLiteral("-u"),
@@ -21,8 +32,8 @@ LoopbackScript::LoopbackScript(const QString& script, const QStringList& argumen
     }
     const QDeadlineTimer deadline(20000);
     while (m_port == 0 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        m_process.waitForReadyRead(100);
-        takeOutput();
+        if (!takeOutput())
+            QThread::msleep(20);
         for (const QString& e : std::as_const(m_events))
             if (e.startsWith(QLatin1String("PORT ")))
                 m_port = e.mid(5).toInt();
@@ -41,22 +52,33 @@ LoopbackScript::~LoopbackScript()
 
 QStringList LoopbackScript::events()
 {
-    while (m_process.waitForReadyRead(200))
-        takeOutput();
-    takeOutput();
+    // Stragglers: read until nothing more came for a fifth of a second.
+    QDeadlineTimer quiet(200);
+    while (!quiet.hasExpired()) {
+        if (takeOutput())
+            quiet.setRemainingTime(200);
+        else
+            QThread::msleep(20);
+    }
     QStringList out = m_events;
     out.removeIf([](const QString& e) { return e.startsWith(QLatin1String("PORT ")); });
     return out;
 }
 
-void LoopbackScript::takeOutput()
+bool LoopbackScript::takeOutput()
 {
-    m_pending += m_process.readAllStandardOutput();
+    QFile f(outputFile(m_outputDir));
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(m_read))
+        return false;
+    const QByteArray more = f.readAll();
+    m_read += more.size();
+    m_pending += more;
     qsizetype end;
     while ((end = m_pending.indexOf('\n')) >= 0) {
         m_events << QString::fromUtf8(m_pending.left(end)).trimmed();
         m_pending.remove(0, end + 1);
     }
+    return !more.isEmpty();
 }
 
 } // namespace tt::test

@@ -4,12 +4,16 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace tt::test {
 
 // One of the test servers' scripts (tests/support/*.py) run by Debian's interpreter, the one
 // that has the servers' modules. The script prints "PORT <n>" once it listens on loopback,
 // then one line per event. The script is killed with the object.
+//
+// Its output goes to a file, never to a pipe: a test that waits on something else reads no
+// pipe, and a server blocked on a full one stops answering.
 class LoopbackScript
 {
 public:
@@ -27,11 +31,14 @@ public:
     QStringList events();
 
 private:
-    void takeOutput();
+    // Takes the lines written since the last call; false when there were none.
+    bool takeOutput();
 
+    QTemporaryDir m_outputDir;
     QProcess m_process;
     QStringList m_events;
     QByteArray m_pending;
+    qint64 m_read = 0;
     int m_port = 0;
     QString m_why;
 };
