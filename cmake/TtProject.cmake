@@ -81,3 +81,17 @@ function(tt_add_test target)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "${TT_TEST_ENVIRONMENT}" ${lock})
 endfunction()
+
+# A test binary run once more in a real X server (xvfb-run), where modality, painting and drags
+# are the window system's; FILTER picks its tests (all when left out).
+find_program(TT_XVFB_RUN xvfb-run REQUIRED)
+function(tt_add_xvfb_test name target)
+    cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+    set(filter "")
+    if(ARG_FILTER)
+        set(filter "--gtest_filter=${ARG_FILTER}")
+    endif()
+    add_test(NAME ${name}
+        COMMAND ${TT_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}> ${filter})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TT_TEST_ENVIRONMENT};QT_QPA_PLATFORM=xcb")
+endfunction()
