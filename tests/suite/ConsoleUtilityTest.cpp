@@ -78,19 +78,19 @@ TEST_F(ConsoleUtility, OpensTheSuitesDatabasesWithoutAnApplication)
     ASSERT_OK(ensureDentalCommonDatabase());
     QPointer<UtilityWindow> w = fw::base_form::open<UtilityWindow>(std::nullopt);
     ASSERT_TRUE(w);
-    data::DataSession& session = w->dataSession();
+    data::DataSession& windowSession = w->dataSession();
     EXPECT_TRUE(w->opencommon());
-    EXPECT_NE(session.databaseAt(commonDatabasePath()), nullptr);
+    EXPECT_NE(windowSession.databaseAt(commonDatabasePath()), nullptr);
     EXPECT_TRUE(w->opendentalcommon());
-    EXPECT_NE(session.databaseAt(dentalCommonDatabasePath()), nullptr);
+    EXPECT_NE(windowSession.databaseAt(dentalCommonDatabasePath()), nullptr);
 
     // Practice 1 without an application; the second call keeps the open Practice.
     EXPECT_TRUE(w->openpractice());
-    data::WorkArea* practice = session.workArea(u"Practice");
+    data::WorkArea* practice = windowSession.workArea(u"Practice");
     ASSERT_NE(practice, nullptr);
     EXPECT_TRUE(w->openpractice());
-    EXPECT_EQ(session.workArea(u"Practice"), practice);
-    EXPECT_NE(session.databaseAt(*practiceDatabasePath(1)), nullptr);
+    EXPECT_EQ(windowSession.workArea(u"Practice"), practice);
+    EXPECT_NE(windowSession.databaseAt(*practiceDatabasePath(1)), nullptr);
     w->Release();
 }
 

@@ -123,7 +123,7 @@ TEST(ReportLayouts, FoundByTheLayoutFilesBaseName)
 
     auto session = data::DataSession::create();
     ASSERT_OK(session);
-    auto job = (*suite::reportLayout(QStringLiteral("aging")))({QStringLiteral("Aging Report")}, **session);
+    auto job = (*suite::reportLayout(QStringLiteral("aging")))({.lcReportTitle = QStringLiteral("Aging Report"), .lcSubTitle = {}, .lcReportTime = {}}, **session);
     ASSERT_OK(job);
     EXPECT_EQ((*job)->documentName(), QStringLiteral("Aging Report"));
     suite::clearReportLayouts();

@@ -36,9 +36,11 @@ TEST(ToolbarButtons, SixToolbarsWithTheirButtonsInOrder)
 
     // Every console button names its console; the notifiers differ only in the practice id.
     for (const QString& name : toolbarClassNames())
-        for (const ToolbarButton& b : toolbarDefinition(name)->buttons)
-            if (b.action == ButtonAction::Console || b.action == ButtonAction::DerivedConsole)
+        for (const ToolbarButton& b : toolbarDefinition(name)->buttons) {
+            if (b.action == ButtonAction::Console || b.action == ButtonAction::DerivedConsole) {
                 EXPECT_FALSE(b.argument.isEmpty()) << b.name.toStdString();
+            }
+        }
     ASSERT_TRUE(button("tld_cms_toolbar", "cmdNotify") && button("tld_toolbar", "cmdNotify"));
     EXPECT_TRUE(button("tld_cms_toolbar", "cmdNotify")->withPracticeId);
     EXPECT_FALSE(button("tld_toolbar", "cmdNotify")->withPracticeId);

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("three-pass-order BGR"), QStringLiteral("test-picture \"Color pattern\"")},
                  true},
         ScanCase{"Colour16Bit", {QStringLiteral("mode Color"), QStringLiteral("depth 16")}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Scanner, ReportsAFailedScanOrAMissingDevice)
 {
