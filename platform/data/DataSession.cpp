@@ -11,12 +11,14 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <sqlite3.h>
 #include <thread>
 
 namespace tt::data {
@@ -102,6 +104,32 @@ Status DataSession::exec(const QString& sql, const QVariantList& binds, const QS
     if (!q.exec())
         return tl::unexpected(sqlFailure(what, q.lastError()));
     return {};
+}
+
+Status DataSession::execAll(const QStringList& statements, const QString& what)
+{
+    if (statements.isEmpty())
+        return {};
+    // Run by SQLite itself, the statements skip the driver's preparing and binding of each.
+    const QVariant handle = m_db.driver()->handle();
+    sqlite3* native = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3* const*>(handle.constData())
+                          : nullptr;
+    if (!native) {
+        for (const QString& sql : statements) {
+            if (auto s = exec(sql, {}, what); !s)
+                return s;
+        }
+        return {};
+    }
+    const QByteArray script = statements.join(QStringLiteral(";\n")).toUtf8();
+    char* message = nullptr;
+    if (sqlite3_exec(native, script.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return {};
+    const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(native));
+    sqlite3_free(message);
+    return tl::unexpected(sqlFailure(what, QSqlError(QString(), text, QSqlError::StatementError,
+                                                     QString::number(sqlite3_extended_errcode(native)))));
 }
 
 // ---- databases

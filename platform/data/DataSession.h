@@ -131,6 +131,9 @@ public:
     // Layer plumbing.
     QSqlDatabase& connection() { return m_db; }
     [[nodiscard]] Status exec(const QString& sql, const QVariantList& binds, const QString& what);
+    // Statements without bound values, handed to SQLite in one go and run in order until one
+    // fails; none is kept prepared.
+    [[nodiscard]] Status execAll(const QStringList& statements, const QString& what);
     // A cursor's work area, made or (when the alias is a cursor already) made again.
     [[nodiscard]] Result<WorkArea*> adoptCursor(const TableSchema& schema);
     // An index the layer needs for a lookup of its own, made once.

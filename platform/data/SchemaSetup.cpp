@@ -121,11 +121,9 @@ Status applySchema(DataSession& session, const QString& schemaName, const std::v
     planned = plannedSchemaChanges(session, schemaName, tables);
     if (!planned)
         return tl::unexpected(planned.error());
-    for (const QString& sql : *planned) {
-        if (auto s = session.exec(sql, {}, QStringLiteral("Cannot set up the tables of %1").arg(schemaName));
-            !s)
-            return s;
-    }
+    if (auto s = session.execAll(*planned, QStringLiteral("Cannot set up the tables of %1").arg(schemaName));
+        !s)
+        return s;
     return step.commit();
 }
 
