@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Database.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/TableStore.h"
 #include "platform/data/WorkArea.h"
 
 #include <QCoreApplication>
@@ -254,6 +255,23 @@ Result<WorkArea*> DataSession::openTable(Database& database, const QString& tabl
     m_areas.push_back(std::move(area));
     m_selected = m_areas.back().get();
     return m_selected;
+}
+
+Status DataSession::appendRows(Database& database, const QString& table, const std::vector<FieldValues>& rows)
+{
+    const TableSchema* schema = database.table(table);
+    if (!schema)
+        return dataFail(kFileNotFound,
+                        QStringLiteral("Table %1 is not in database %2").arg(table, database.name()));
+    TableStore store(m_db, database.name(), *schema);
+    for (const FieldValues& values : rows) {
+        auto storage = WorkArea::storageFor(*schema, values, schema->name);
+        if (!storage)
+            return tl::unexpected(storage.error());
+        if (auto recno = store.insert(*storage); !recno)
+            return tl::unexpected(recno.error());
+    }
+    return {};
 }
 
 Result<WorkArea*> DataSession::adoptCursor(const TableSchema& schema)

@@ -102,6 +102,10 @@ public:
     // work area is selected and stands on its first row.
     [[nodiscard]] Result<WorkArea*> openTable(Database& database, const QString& table,
                                               const QString& alias = {});
+    // Adds rows to a table of an open database as a work area's insertRow does, one statement
+    // each, without opening a work area on it (a table filled in bulk need not be read).
+    [[nodiscard]] Status appendRows(Database& database, const QString& table,
+                                    const std::vector<FieldValues>& rows);
     WorkArea* workArea(QStringView alias) const; // ignoring case; nullptr when none
     std::vector<WorkArea*> workAreas() const;    // in opening order
     [[nodiscard]] Status select(QStringView alias);
