@@ -238,7 +238,8 @@ Status DataSession::closeDatabase(Database* database)
 
 // ---- work areas
 
-Result<WorkArea*> DataSession::openTable(Database& database, const QString& table, const QString& alias)
+Result<WorkArea*> DataSession::openTable(Database& database, const QString& table, const QString& alias,
+                                         const QString& order)
 {
     const TableSchema* schema = database.table(table);
     if (!schema)
@@ -250,6 +251,11 @@ Result<WorkArea*> DataSession::openTable(Database& database, const QString& tabl
     if (workArea(name))
         return dataFail(kAliasInUse, QStringLiteral("Alias name %1 is already in use").arg(name));
     std::unique_ptr<WorkArea> area(new WorkArea(*this, &database, name, database.name(), *schema));
+    // Set before the area stands on a row, the order reads nothing yet.
+    if (!order.isEmpty()) {
+        if (auto s = area->SetOrder(order); !s)
+            return tl::unexpected(s.error());
+    }
     if (auto s = area->GoTop(); !s)
         return tl::unexpected(s.error());
     m_areas.push_back(std::move(area));

@@ -99,9 +99,10 @@ public:
     Database* databaseAt(const QString& path) const;
 
     // Opens a table of an open database; the alias defaults to the table's name. The new
-    // work area is selected and stands on its first row.
+    // work area is selected and stands on its first row, in the order of the tag `order`
+    // when one is named (as SetOrder and GoTop after the open would leave it).
     [[nodiscard]] Result<WorkArea*> openTable(Database& database, const QString& table,
-                                              const QString& alias = {});
+                                              const QString& alias = {}, const QString& order = {});
     // Adds rows to a table of an open database as a work area's insertRow does, one statement
     // each, without opening a work area on it (a table filled in bulk need not be read).
     [[nodiscard]] Status appendRows(Database& database, const QString& table,
