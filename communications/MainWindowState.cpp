@@ -202,14 +202,14 @@ QString MainWindowState::siteName() const
 
 Result<QList<ListChoice>> MainWindowState::clearinghouses() const
 {
+    // The list needs no cursor of its own: the rows are read straight into it.
+    auto rows = data::SelectValues(m_core.session(),
+                                   QStringLiteral("SELECT iChId, cName FROM ChInfo ORDER BY iChId"), {});
+    if (!rows)
+        return tl::unexpected(rows.error());
     QList<ListChoice> choices;
-    auto read = readRows(m_core.session(), QStringLiteral("SELECT iChId, cName FROM ChInfo ORDER BY iChId"),
-                         {}, QStringLiteral("C_CLEARINGHOUSES"), [&](const data::RecordView& row) {
-                             choices << ListChoice{row.field(u"cName").text(),
-                                                   QString::number(qint64(row.field(u"iChId").number()))};
-                         });
-    if (!read)
-        return tl::unexpected(read.error());
+    for (const std::vector<Value>& row : *rows)
+        choices << ListChoice{row.at(1).text(), QString::number(qint64(row.at(0).number()))};
     return choices;
 }
 

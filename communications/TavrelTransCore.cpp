@@ -8,6 +8,8 @@
 
 #include <QDir>
 
+#include <tuple>
+
 namespace tt::comm {
 
 TavrelTransCore::TavrelTransCore() = default;
@@ -28,27 +30,24 @@ Status TavrelTransCore::Load()
         return tl::unexpected(db.error());
     m_db = *db;
 
-    auto open = [&](const char* name, data::WorkArea*& area) -> Status {
-        auto opened = m_session->openTable(*m_db, QString::fromLatin1(name));
+    // Each table is opened on its first row (ChInfo's in ChId order), where the window starts.
+    auto open = [&](const char* name, const QString& order, data::WorkArea*& area) -> Status {
+        auto opened = m_session->openTable(*m_db, QString::fromLatin1(name), {}, order);
         if (!opened)
             return tl::unexpected(opened.error());
         area = *opened;
         return {};
     };
-    for (auto [name, area] : {std::pair{"ChInfo", &m_chInfo}, std::pair{"SiteInfo", &m_siteInfo},
-                              std::pair{"States", &m_states}, std::pair{"Batches", &m_batches}}) {
-        if (auto s = open(name, *area); !s)
+    for (auto [name, order, area] :
+         {std::tuple{"ChInfo", QStringLiteral("ChId"), &m_chInfo},
+          std::tuple{"SiteInfo", QString(), &m_siteInfo}, std::tuple{"States", QString(), &m_states},
+          std::tuple{"Batches", QString(), &m_batches}}) {
+        if (auto s = open(name, order, *area); !s)
             return s;
     }
-    if (auto s = m_chInfo->SetOrder(QStringLiteral("ChId")); !s)
-        return s;
     if (auto s = m_chInfo->SetBuffering(data::BufferMode::Table); !s)
         return s;
-    if (auto s = m_siteInfo->SetBuffering(data::BufferMode::Row); !s)
-        return s;
-    if (auto s = m_chInfo->GoTop(); !s)
-        return s;
-    return m_siteInfo->GoTop();
+    return m_siteInfo->SetBuffering(data::BufferMode::Row);
 }
 
 bool TavrelTransCore::SetCommProperties(int iChId)

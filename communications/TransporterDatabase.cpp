@@ -62,11 +62,6 @@ Status fillInstalledRows(data::DataSession& session, data::Database& db)
     if (auto s = session.beginTransaction(); !s)
         return s;
     for (auto it = rows->constBegin(); it != rows->constEnd(); ++it) {
-        auto area = session.openTable(db, it.key());
-        if (!area) {
-            (void)session.rollbackTransaction();
-            return tl::unexpected(area.error());
-        }
         std::vector<data::FieldValues> table;
         for (const QJsonValue& row : it.value().toArray()) {
             data::FieldValues& values = table.emplace_back();
@@ -74,7 +69,7 @@ Status fillInstalledRows(data::DataSession& session, data::Database& db)
             for (auto f = fields.constBegin(); f != fields.constEnd(); ++f)
                 values.emplace_back(f.key(), jsonToValue(f.value()));
         }
-        if (auto added = (*area)->appendRows(table); !added) {
+        if (auto added = session.appendRows(db, it.key(), table); !added) {
             (void)session.rollbackTransaction();
             return tl::unexpected(added.error());
         }

@@ -33,7 +33,8 @@ Result<OpenTable> openAt(const QString& path, const FormDimKey& key, bool inTran
     if (!session)
         return tl::unexpected(session.error());
     t.session = std::move(*session);
-    auto area = data::openFreeTable(*t.session, path, FormDimTable::schema());
+    auto area = data::openFreeTable(*t.session, path, FormDimTable::schema(), {}, data::MissingFile::Create,
+                                    data::OpenAccess::Shared, kTag);
     if (!area)
         return tl::unexpected(area.error());
     if (inTransaction) {
@@ -41,8 +42,6 @@ Result<OpenTable> openAt(const QString& path, const FormDimKey& key, bool inTran
             return tl::unexpected(s.error());
     }
     t.area = *area;
-    if (auto s = t.area->SetOrder(kTag); !s)
-        return tl::unexpected(s.error());
     auto found =
         t.area->Seek(std::vector<Value>{Value(key.UserId), Value(key.FormName)}, data::SeekMode::Exact);
     if (!found)

@@ -3,6 +3,7 @@
 #include "platform/data/DataError.h"
 #include "platform/data/Database.h"
 #include "platform/data/SqlDialect.h"
+#include "platform/data/TableStore.h"
 #include "platform/data/WorkArea.h"
 
 #include <QCoreApplication>
@@ -11,12 +12,14 @@
 #include <QLoggingCategory>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <sqlite3.h>
 #include <thread>
 
 namespace tt::data {
@@ -102,6 +105,32 @@ Status DataSession::exec(const QString& sql, const QVariantList& binds, const QS
     if (!q.exec())
         return tl::unexpected(sqlFailure(what, q.lastError()));
     return {};
+}
+
+Status DataSession::execAll(const QStringList& statements, const QString& what)
+{
+    if (statements.isEmpty())
+        return {};
+    // Run by SQLite itself, the statements skip the driver's preparing and binding of each.
+    const QVariant handle = m_db.driver()->handle();
+    sqlite3* native = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3* const*>(handle.constData())
+                          : nullptr;
+    if (!native) {
+        for (const QString& sql : statements) {
+            if (auto s = exec(sql, {}, what); !s)
+                return s;
+        }
+        return {};
+    }
+    const QByteArray script = statements.join(QStringLiteral(";\n")).toUtf8();
+    char* message = nullptr;
+    if (sqlite3_exec(native, script.constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return {};
+    const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errmsg(native));
+    sqlite3_free(message);
+    return tl::unexpected(sqlFailure(what, QSqlError(QString(), text, QSqlError::StatementError,
+                                                     QString::number(sqlite3_extended_errcode(native)))));
 }
 
 // ---- databases
@@ -209,7 +238,8 @@ Status DataSession::closeDatabase(Database* database)
 
 // ---- work areas
 
-Result<WorkArea*> DataSession::openTable(Database& database, const QString& table, const QString& alias)
+Result<WorkArea*> DataSession::openTable(Database& database, const QString& table, const QString& alias,
+                                         const QString& order)
 {
     const TableSchema* schema = database.table(table);
     if (!schema)
@@ -221,11 +251,33 @@ Result<WorkArea*> DataSession::openTable(Database& database, const QString& tabl
     if (workArea(name))
         return dataFail(kAliasInUse, QStringLiteral("Alias name %1 is already in use").arg(name));
     std::unique_ptr<WorkArea> area(new WorkArea(*this, &database, name, database.name(), *schema));
+    // Set before the area stands on a row, the order reads nothing yet.
+    if (!order.isEmpty()) {
+        if (auto s = area->SetOrder(order); !s)
+            return tl::unexpected(s.error());
+    }
     if (auto s = area->GoTop(); !s)
         return tl::unexpected(s.error());
     m_areas.push_back(std::move(area));
     m_selected = m_areas.back().get();
     return m_selected;
+}
+
+Status DataSession::appendRows(Database& database, const QString& table, const std::vector<FieldValues>& rows)
+{
+    const TableSchema* schema = database.table(table);
+    if (!schema)
+        return dataFail(kFileNotFound,
+                        QStringLiteral("Table %1 is not in database %2").arg(table, database.name()));
+    TableStore store(m_db, database.name(), *schema);
+    for (const FieldValues& values : rows) {
+        auto storage = WorkArea::storageFor(*schema, values, schema->name);
+        if (!storage)
+            return tl::unexpected(storage.error());
+        if (auto recno = store.insert(*storage); !recno)
+            return tl::unexpected(recno.error());
+    }
+    return {};
 }
 
 Result<WorkArea*> DataSession::adoptCursor(const TableSchema& schema)

@@ -99,9 +99,14 @@ public:
     Database* databaseAt(const QString& path) const;
 
     // Opens a table of an open database; the alias defaults to the table's name. The new
-    // work area is selected and stands on its first row.
+    // work area is selected and stands on its first row, in the order of the tag `order`
+    // when one is named (as SetOrder and GoTop after the open would leave it).
     [[nodiscard]] Result<WorkArea*> openTable(Database& database, const QString& table,
-                                              const QString& alias = {});
+                                              const QString& alias = {}, const QString& order = {});
+    // Adds rows to a table of an open database as a work area's insertRow does, one statement
+    // each, without opening a work area on it (a table filled in bulk need not be read).
+    [[nodiscard]] Status appendRows(Database& database, const QString& table,
+                                    const std::vector<FieldValues>& rows);
     WorkArea* workArea(QStringView alias) const; // ignoring case; nullptr when none
     std::vector<WorkArea*> workAreas() const;    // in opening order
     [[nodiscard]] Status select(QStringView alias);
@@ -131,6 +136,9 @@ public:
     // Layer plumbing.
     QSqlDatabase& connection() { return m_db; }
     [[nodiscard]] Status exec(const QString& sql, const QVariantList& binds, const QString& what);
+    // Statements without bound values, handed to SQLite in one go and run in order until one
+    // fails; none is kept prepared.
+    [[nodiscard]] Status execAll(const QStringList& statements, const QString& what);
     // A cursor's work area, made or (when the alias is a cursor already) made again.
     [[nodiscard]] Result<WorkArea*> adoptCursor(const TableSchema& schema);
     // An index the layer needs for a lookup of its own, made once.

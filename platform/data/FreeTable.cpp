@@ -6,13 +6,14 @@
 namespace tt::data {
 
 Result<WorkArea*> openFreeTable(DataSession& session, const QString& path, const TableSchema& schema,
-                                const QString& alias, MissingFile missing, OpenAccess access)
+                                const QString& alias, MissingFile missing, OpenAccess access,
+                                const QString& order)
 {
     auto db = session.openDatabase(path, DatabaseSchema{schema.name, {schema}},
                                    OpenOptions{ContainerKind::FreeTable, access, missing});
     if (!db)
         return tl::unexpected(db.error());
-    return session.openTable(**db, schema.name, alias);
+    return session.openTable(**db, schema.name, alias, order);
 }
 
 } // namespace tt::data

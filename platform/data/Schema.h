@@ -1,13 +1,18 @@
 #pragma once
 
 #include "platform/core/Error.h"
+#include "platform/core/Value.h"
 
 #include <QString>
 #include <QStringView>
 
+#include <utility>
 #include <vector>
 
 namespace tt::data {
+
+// Values of a row by field name.
+using FieldValues = std::vector<std::pair<QString, Value>>;
 
 // The type letter of a field. Character fields have a width; numeric ones a width and
 // decimals; the others are fixed. Memo is long text with no width.

@@ -4,6 +4,7 @@
 #include "platform/data/DataSession.h"
 #include "platform/data/SqlDialect.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,22 +13,23 @@ namespace tt::data {
 
 namespace {
 
-Result<QSet<QString>> existingObjects(DataSession& session, const QString& schemaName)
+// The schema's objects by "type:name" (the name in lower case), each with its statement.
+Result<QHash<QString, QString>> existingObjects(DataSession& session, const QString& schemaName)
 {
     QSqlQuery q(session.connection());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT type, name FROM ") +
+    const QString sql = QStringLiteral("SELECT type, name, sql FROM ") +
                         SqlDialect::qualified(schemaName, QStringLiteral("sqlite_master"));
     if (!q.exec(sql))
         return tl::unexpected(
             sqlFailure(QStringLiteral("Cannot read the tables of %1").arg(schemaName), q.lastError()));
-    QSet<QString> names;
+    QHash<QString, QString> objects;
     while (q.next())
-        names.insert(q.value(0).toString() + u':' + q.value(1).toString().toLower());
+        objects.insert(q.value(0).toString() + u':' + q.value(1).toString().toLower(), q.value(2).toString());
     if (q.lastError().isValid())
         return tl::unexpected(
             sqlFailure(QStringLiteral("Cannot read the tables of %1").arg(schemaName), q.lastError()));
-    return names;
+    return objects;
 }
 
 Result<QSet<QString>> existingColumns(DataSession& session, const QString& schemaName, const QString& table)
@@ -76,9 +78,13 @@ Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& sc
     QStringList ddl;
     for (const TableSchema& t : tables) {
         bool viewStale = false;
-        if (!has(QStringLiteral("table"), SqlDialect::storedTableName(t.name))) {
+        const QString tableKey = QStringLiteral("table:") + SqlDialect::storedTableName(t.name).toLower();
+        const auto stored = objects->constFind(tableKey);
+        if (stored == objects->cend()) {
             ddl << SqlDialect::createTableSql(schemaName, t);
-        } else {
+        } else if (*stored != SqlDialect::storedCreateTableSql(t)) {
+            // Only a table whose statement is not the one it would be made with now is
+            // asked for its fields.
             auto columns = existingColumns(session, schemaName, t.name);
             if (!columns)
                 return tl::unexpected(columns.error());
@@ -115,11 +121,9 @@ Status applySchema(DataSession& session, const QString& schemaName, const std::v
     planned = plannedSchemaChanges(session, schemaName, tables);
     if (!planned)
         return tl::unexpected(planned.error());
-    for (const QString& sql : *planned) {
-        if (auto s = session.exec(sql, {}, QStringLiteral("Cannot set up the tables of %1").arg(schemaName));
-            !s)
-            return s;
-    }
+    if (auto s = session.execAll(*planned, QStringLiteral("Cannot set up the tables of %1").arg(schemaName));
+        !s)
+        return s;
     return step.commit();
 }
 

@@ -131,16 +131,33 @@ QString SqlDialect::columnConstraint(const FieldDef& field)
     return field.nullable ? QString() : QStringLiteral(" NOT NULL DEFAULT ") + columnDefault(field);
 }
 
-QString SqlDialect::createTableSql(const QString& schema, const TableSchema& table)
+namespace {
+
+QString tableColumnsList(const TableSchema& table)
 {
     QStringList columns;
-    columns << quote(recnoColumn()) + QStringLiteral(" INTEGER PRIMARY KEY");
-    columns << quote(deletedColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-    columns << quote(versionColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 1");
+    columns << SqlDialect::quote(SqlDialect::recnoColumn()) + QStringLiteral(" INTEGER PRIMARY KEY");
+    columns << SqlDialect::quote(SqlDialect::deletedColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    columns << SqlDialect::quote(SqlDialect::versionColumn()) + QStringLiteral(" INTEGER NOT NULL DEFAULT 1");
     for (const FieldDef& f : table.fields)
-        columns << quote(f.name) + u' ' + columnType(f) + columnConstraint(f);
+        columns << SqlDialect::quote(f.name) + u' ' + SqlDialect::columnType(f) +
+                       SqlDialect::columnConstraint(f);
+    return QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+}
+
+} // namespace
+
+QString SqlDialect::createTableSql(const QString& schema, const TableSchema& table)
+{
     return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + qualified(schema, storedTableName(table.name)) +
-           QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + u')';
+           tableColumnsList(table);
+}
+
+QString SqlDialect::storedCreateTableSql(const TableSchema& table)
+{
+    // SQLite keeps the statement without its schema name and without "IF NOT EXISTS"; a
+    // field added later is appended to it.
+    return QStringLiteral("CREATE TABLE ") + quote(storedTableName(table.name)) + tableColumnsList(table);
 }
 
 QString SqlDialect::createIndexSql(const QString& schema, const TableSchema& table, const IndexTag& tag)

@@ -41,6 +41,8 @@ public:
 
     // DDL for one table: the stored table, its tag indexes and its view.
     static QString createTableSql(const QString& schema, const TableSchema& table);
+    // The text sqlite_master holds for a stored table made by createTableSql.
+    static QString storedCreateTableSql(const TableSchema& table);
     static QString createIndexSql(const QString& schema, const TableSchema& table, const IndexTag& tag);
     static QString createSupportIndexSql(const QString& schema, const QString& table,
                                          const QStringList& fields);

@@ -627,20 +627,29 @@ Result<qint64> WorkArea::addRow(const FieldValues& values)
         if (auto s = TableUpdate(false, false); !s)
             return tl::unexpected(s.error());
     }
-    const auto& fields = schema().fields;
+    auto storage = storageFor(schema(), values, m_alias);
+    if (!storage)
+        return tl::unexpected(storage.error());
+    return m_store.insert(*storage);
+}
+
+Result<std::vector<QVariant>> WorkArea::storageFor(const TableSchema& schema, const FieldValues& values,
+                                                   const QString& alias)
+{
+    const auto& fields = schema.fields;
     std::vector<QVariant> storage;
     for (const FieldDef& f : fields)
         storage.push_back(*FieldCodec::toStorage(f, Value()));
     for (const auto& [name, value] : values) {
-        const int i = schema().fieldIndex(name);
+        const int i = schema.fieldIndex(name);
         if (i < 0)
-            return dataFail(kFieldNotFound, QStringLiteral("Field %1 is not found in %2").arg(name, m_alias));
+            return dataFail(kFieldNotFound, QStringLiteral("Field %1 is not found in %2").arg(name, alias));
         auto stored = FieldCodec::toStorage(fields[size_t(i)], value);
         if (!stored)
             return tl::unexpected(stored.error());
         storage[size_t(i)] = *stored;
     }
-    return m_store.insert(storage);
+    return storage;
 }
 
 Result<qint64> WorkArea::insertRow(const FieldValues& values)
@@ -651,15 +660,6 @@ Result<qint64> WorkArea::insertRow(const FieldValues& values)
     if (auto s = Go(*recno); !s)
         return tl::unexpected(s.error());
     return *recno;
-}
-
-Status WorkArea::appendRows(const std::vector<FieldValues>& rows)
-{
-    for (const FieldValues& values : rows) {
-        if (auto recno = addRow(values); !recno)
-            return tl::unexpected(recno.error());
-    }
-    return {};
 }
 
 Status WorkArea::Delete()

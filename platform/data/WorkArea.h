@@ -24,8 +24,6 @@ enum class BufferMode { None, Row, Table };
 enum class SeekMode { BeginsWith, Exact };
 enum class FieldState { Unchanged, Changed, AppendedUnchanged, AppendedChanged };
 
-using FieldValues = std::vector<std::pair<QString, Value>>;
-
 // One row as the session sees it (its own pending changes included).
 struct RowSnapshot
 {
@@ -120,9 +118,9 @@ public:
     // whatever the buffering, and moves the pointer to it; returns its record number. A row
     // that a unique tag refuses is never written, not even for a moment blank.
     [[nodiscard]] Result<qint64> insertRow(const FieldValues& values);
-    // Adds rows as insertRow does, one statement each, and leaves the pointer where it stands
-    // (a table filled in bulk need not read each new row back).
-    [[nodiscard]] Status appendRows(const std::vector<FieldValues>& rows);
+    // The stored values of a new row of the schema: each field blank unless `values` names it.
+    [[nodiscard]] static Result<std::vector<QVariant>>
+    storageFor(const TableSchema& schema, const FieldValues& values, const QString& alias);
     // Marks the current row; the pointer stays on it until it moves.
     [[nodiscard]] Status Delete();
     bool isDeleted() const;

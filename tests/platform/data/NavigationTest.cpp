@@ -182,6 +182,22 @@ TEST_F(NavigationTest, OrdersFiltersAndLocate)
     ASSERT_OK(people->SetOrder());
     EXPECT_EQ(namesTopDown(people), (QStringList{QStringLiteral("smith"), QStringLiteral("Adams"),
                                                  QStringLiteral("brown"), QStringLiteral("Cole")}));
+
+    // Opened in an order, a table stands on the first row of that order; a tag it lacks
+    // leaves no work area behind.
+    Database* db = s->databaseAt(dbPath());
+    ASSERT_TRUE(db);
+    EXPECT_EQ(s->openTable(*db, QStringLiteral("People"), QStringLiteral("P2"), QStringLiteral("NoSuchTag"))
+                  .error()
+                  .number,
+              kTagNotFound);
+    EXPECT_EQ(s->workArea(u"P2"), nullptr);
+    auto byName = s->openTable(*db, QStringLiteral("People"), QStringLiteral("P2"), QStringLiteral("name"));
+    ASSERT_OK(byName);
+    EXPECT_EQ((*byName)->Order(), QStringLiteral("Name"));
+    EXPECT_EQ((*byName)->Field(QStringLiteral("cName")).text(), QStringLiteral("Adams"));
+    EXPECT_EQ(namesTopDown(*byName), (QStringList{QStringLiteral("Adams"), QStringLiteral("brown"),
+                                                  QStringLiteral("Cole"), QStringLiteral("smith")}));
 }
 
 TEST_F(NavigationTest, ManyRowsAreWalkedAcrossReadPages)
