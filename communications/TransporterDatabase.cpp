@@ -96,7 +96,26 @@ Status buildDatabase(const QString& path)
     return os::syncFile(path);
 }
 
+// The template's bytes under the new name: the same file a build would make, without
+// building its schema and rows once more.
+Status copyTemplate(QFile& source, const QString& path)
+{
+    QFile target(path);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(QStringLiteral("Cannot create %1: %2").arg(path, target.errorString()));
+    const QByteArray bytes = source.readAll();
+    if (bytes.isEmpty() || target.write(bytes) != bytes.size() || !target.flush())
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, target.errorString()));
+    target.close();
+    return os::syncFile(path);
+}
+
 } // namespace
+
+Status buildTransporterDatabase(const QString& path)
+{
+    return buildDatabase(path);
+}
 
 QString transporterDatabasePath()
 {
@@ -133,7 +152,9 @@ Status ensureTransporterDatabase()
 
     const QString building = folder + QStringLiteral("/.Transporter.db.") +
                              QString::number(QRandomGenerator::global()->generate64(), 36);
-    Status built = buildDatabase(building);
+    QFile templateFile(kTemplateDatabaseResource);
+    Status built =
+        templateFile.open(QIODevice::ReadOnly) ? copyTemplate(templateFile, building) : buildDatabase(building);
     if (built)
         built = os::moveIntoPlace(building, path, existing);
     if (built)

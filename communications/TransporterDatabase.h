@@ -31,6 +31,12 @@ void useCurrentFolderWhenNoDataFolder();
 // numbers and lose the records silently. A file that is no database is an error too.
 [[nodiscard]] Status ensureTransporterDatabase();
 
+// Builds a new database file at path with the schema and the installed rows, synced. The
+// program's build makes its template with it: a first start copies that template (the
+// resource kTemplateDatabaseResource) and builds only where a program carries none.
+[[nodiscard]] Status buildTransporterDatabase(const QString& path);
+inline const QString kTemplateDatabaseResource = QStringLiteral(":/transporter-template/Transporter.db");
+
 // Opens the database into a session (creating it first when missing).
 [[nodiscard]] Result<data::Database*> openTransporter(data::DataSession& session);
 

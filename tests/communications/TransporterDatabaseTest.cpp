@@ -7,6 +7,7 @@
 #include "platform/data/Database.h"
 #include "platform/data/SqlDialect.h"
 #include "platform/data/WorkArea.h"
+#include "platform/os/Process.h"
 #include "programs/common/ProtectedSecret.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -128,6 +129,27 @@ TEST(TransporterDatabase, FirstUseCreatesItWithTheInstalledRowsAndLaterUseChange
 
     ASSERT_TRUE(ensureTransporterDatabase());
     EXPECT_EQ(digestOf(transporterDatabasePath()), before);
+}
+
+// This program carries the template, as the built program does; what a first start copies
+// is what a build makes, row for row and statement for statement.
+TEST(TransporterDatabase, TheTemplateAFirstStartCopiesIsTheDatabaseABuildMakes)
+{
+    ASSERT_TRUE(QFile::exists(kTemplateDatabaseResource));
+    test::ProgramFolder folder;
+    ASSERT_TRUE(ensureTransporterDatabase());
+    const QString built = folder.file(QStringLiteral("built.db"));
+    ASSERT_TRUE(buildTransporterDatabase(built));
+
+    const auto dump = [](const QString& path) {
+        auto ran = os::runProcess({QStringLiteral("sqlite3"), {path, QStringLiteral(".dump")}, {},
+                                   std::chrono::seconds(30)});
+        EXPECT_TRUE(ran && ran->succeeded()) << path.toStdString();
+        return ran ? ran->standardOutput : QByteArray();
+    };
+    const QByteArray copied = dump(transporterDatabasePath());
+    EXPECT_TRUE(copied.contains("EXPRESSLANE MEDICAL SOLUTIONS"));
+    EXPECT_EQ(copied, dump(built));
 }
 
 TEST(TransporterDatabase, BatchNumbersCountPerDayAcrossTheWholeTable)
