@@ -77,7 +77,9 @@ Status fillInstalledRows(data::DataSession& session, data::Database& db)
     return session.endTransaction();
 }
 
-Status buildDatabase(const QString& path)
+} // namespace
+
+Status buildTransporterDatabase(const QString& path)
 {
     auto session = data::DataSession::create();
     if (!session)
@@ -96,6 +98,8 @@ Status buildDatabase(const QString& path)
     return os::syncFile(path);
 }
 
+namespace {
+
 // The template's bytes under the new name: the same file a build would make, without
 // building its schema and rows once more.
 Status copyTemplate(QFile& source, const QString& path)
@@ -111,11 +115,6 @@ Status copyTemplate(QFile& source, const QString& path)
 }
 
 } // namespace
-
-Status buildTransporterDatabase(const QString& path)
-{
-    return buildDatabase(path);
-}
 
 QString transporterDatabasePath()
 {
@@ -154,7 +153,8 @@ Status ensureTransporterDatabase()
                              QString::number(QRandomGenerator::global()->generate64(), 36);
     QFile templateFile(kTemplateDatabaseResource);
     Status built =
-        templateFile.open(QIODevice::ReadOnly) ? copyTemplate(templateFile, building) : buildDatabase(building);
+        templateFile.open(QIODevice::ReadOnly) ? copyTemplate(templateFile, building)
+                                               : buildTransporterDatabase(building);
     if (built)
         built = os::moveIntoPlace(building, path, existing);
     if (built)

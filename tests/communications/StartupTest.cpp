@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -339,3 +341,48 @@ TEST(Startup, TheProgramStartsInItsOwnFolder)
 }
 
 } // namespace
+
+// A first start killed outright while it makes its files: the next start makes what is
+// missing, and its database is whole.
+TEST(Startup, AFirstStartKilledAnywhereLeavesAWholeDatabaseAfterTheNextStart)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TT_QUIT_AFTER_START", "1");
+    const auto restore = qScopeGuard([&] {
+        qunsetenv("TT_QUIT_AFTER_START");
+        if (platform.isNull())
+            qunsetenv("QT_QPA_PLATFORM");
+        else
+            qputenv("QT_QPA_PLATFORM", platform);
+    });
+    for (int killAfterMs : {2, 10, 20, 35, 50, 70, 100}) {
+        SCOPED_TRACE(killAfterMs);
+        QTemporaryDir folder;
+        const QString program = QDir(folder.path()).filePath(u"tavreltran"_s);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TT_PROGRAM), program));
+        {
+            QProcess killed;
+            killed.setWorkingDirectory(folder.path());
+            killed.start(program, {});
+            ASSERT_TRUE(killed.waitForStarted(10000));
+            if (!killed.waitForFinished(killAfterMs)) {
+                killed.kill();
+                ASSERT_TRUE(killed.waitForFinished(10000));
+            }
+        }
+        auto ran = os::runProcess({program, {}, folder.path(), std::chrono::seconds(60)});
+        ASSERT_TRUE(ran) << ran.error().message.toStdString();
+        ASSERT_TRUE(ran->succeeded()) << ran->exitCode << " " << ran->standardError.toStdString();
+
+        const QString database = QDir(folder.path()).filePath(u"DATA/Transporter.db"_s);
+        auto check = os::runProcess(
+            {u"sqlite3"_s, {database, u"PRAGMA integrity_check; SELECT count(*) FROM ChInfo;"_s}, {},
+             std::chrono::seconds(30)});
+        ASSERT_TRUE(check && check->succeeded());
+        EXPECT_EQ(check->standardOutput, "ok\n2\n");
+        // A build the kill broke off may leave its hidden file; the database is never half made.
+        EXPECT_TRUE(
+            QDir(folder.path() + u"/DATA"_s).entryList({u"*-journal"_s}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
