@@ -163,7 +163,8 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesItsFilesAndLeavesTheSiteRow)
     EXPECT_EQ(folders().gcDefaultDataPath, folder.path() + u"DATA/"_s);
     EXPECT_EQ(folders().gcIniFileName, kIni);
     EXPECT_EQ(folder.read(u"TT.INI"_s),
-              "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\n[GNUPG_SETTINGS]\r\nGPGPATH=" +
+              "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\n"
+              "AES_IV=00000000000000000000000000000000\r\n[GNUPG_SETTINGS]\r\nGPGPATH=" +
                   toCp1252(folder.path()) +
                   "GNUPG/\r\n[COMMON]\r\nLAST_CH_SELECTED=1\r\nALLOW_XRAY_TRANSFER=N\r\n")
         << "the DEFAULTS keys are read without writing them; the main window's are seeded";
