@@ -119,23 +119,23 @@ TEST_F(ClaimsToSendPageTest, TheListHeaderIsAsHighAsItsCaptionsInTheListsFont)
     auto* claims = page.findChild<FileRowList*>(u"lstClaimFiles"_s);
     ASSERT_TRUE(claims);
 
-    // What a plain header measures for the same captions in the same font.
-    const auto plainHint = [claims] {
+    // As high as a plain header measures the same captions in the same font.
+    const auto plainHeight = [claims] {
         QHeaderView plain(Qt::Horizontal);
         plain.setModel(claims->model());
         plain.setFont(claims->header()->font());
-        return plain.sizeHint();
+        return plain.sizeHint().height();
     };
-    const QSize before = claims->header()->sizeHint();
-    EXPECT_EQ(before, plainHint());
+    const int before = claims->header()->sizeHint().height();
+    EXPECT_EQ(before, plainHeight());
 
     QFont larger = claims->font();
     larger.setPointSize(larger.pointSize() * 3);
     claims->setFont(larger);
     page.resize(900, 500);
     QCoreApplication::processEvents();
-    EXPECT_EQ(claims->header()->sizeHint(), plainHint());
-    EXPECT_GT(claims->header()->sizeHint().height(), before.height());
+    EXPECT_EQ(claims->header()->sizeHint().height(), plainHeight());
+    EXPECT_GT(claims->header()->sizeHint().height(), before);
     EXPECT_EQ(claims->header()->height(), claims->header()->sizeHint().height());
 }
 
