@@ -198,6 +198,27 @@ TEST(Startup, ASecondStartWithUnchangedDefaultsWritesNothing)
     EXPECT_EQ(SiteTable().text(u"cExternal_Claim_Path"), u"/ini/claims"_s);
 }
 
+// The settings files a first start makes hold defaults alone and are not waited for on the
+// disk; after a power cut they can be there but empty, and the next start makes them again.
+TEST(Startup, SettingsFilesLeftEmptyAreSeededAgain)
+{
+    QString freshPath;
+    QByteArray appIni, workstationIni;
+    {
+        test::ProgramFolder fresh;
+        ASSERT_TRUE(start(fresh));
+        freshPath = fresh.path();
+        appIni = fresh.read(u"TT.INI"_s);
+        workstationIni = fresh.read(u"WS1_SETTINGS.INI"_s);
+    }
+    test::ProgramFolder folder;
+    folder.write(u"TT.INI"_s, {});
+    folder.write(u"WS1_SETTINGS.INI"_s, {});
+    ASSERT_TRUE(start(folder));
+    EXPECT_EQ(folder.read(u"TT.INI"_s), appIni.replace(toCp1252(freshPath), toCp1252(folder.path())));
+    EXPECT_EQ(folder.read(u"WS1_SETTINGS.INI"_s), workstationIni);
+}
+
 TEST(Startup, TrojanTellsWhetherTheNamedFolderExists)
 {
     test::ProgramFolder folder;
