@@ -105,7 +105,10 @@ Value MainWindowState::iniName()
 
 std::vector<SettingRead> MainWindowState::startSettings()
 {
-    return {SettingRead::listed(keys::LastChSelected), SettingRead::listed(keys::AllowXrayTransfer)};
+    // The reports page reads the initialisation vector as the window opens, so it is seeded
+    // with the rest rather than written a moment later in a second replacement of the file.
+    return {SettingRead::listed(keys::LastChSelected), SettingRead::listed(keys::AllowXrayTransfer),
+            SettingRead::listed(keys::AesIv)};
 }
 
 QString MainWindowState::siteInfoRefusal() const

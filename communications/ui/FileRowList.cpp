@@ -18,11 +18,77 @@ namespace {
 // more (sizes of ten digits stay whole).
 constexpr const char* kWidest[] = {nullptr, "00/00/0000", "00:00:00", "0,000,000,000"};
 
+// Header sections whose size hint is measured once for a set of captions, a font and a style,
+// in the font the captions are drawn in. The view asks for the hint at every geometry update,
+// and the plain header measures each caption again after every section resize (the stretched
+// name column is resized with the list), in bold, for highlighted sections this header never
+// shows; the bold face alone was a font loaded for nothing at start.
+class CaptionHeader final : public QHeaderView
+{
+public:
+    CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        if (!model())
+            return {};
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.section = logical;
+        option.text = model()->headerData(logical, orientation(), Qt::DisplayRole).toString();
+        option.fontMetrics = fontMetrics();
+        return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
+    }
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid())
+            m_hint = QHeaderView::sizeHint();
+        return m_hint;
+    }
+
+    void setModel(QAbstractItemModel* model) override
+    {
+        if (this->model())
+            disconnect(this->model(), nullptr, this, nullptr);
+        m_hint = {};
+        QHeaderView::setModel(model);
+        if (!model)
+            return;
+        const auto forget = [this] { m_hint = {}; };
+        connect(model, &QAbstractItemModel::headerDataChanged, this, forget);
+        connect(model, &QAbstractItemModel::columnsInserted, this, forget);
+        connect(model, &QAbstractItemModel::columnsRemoved, this, forget);
+        connect(model, &QAbstractItemModel::modelReset, this, forget);
+        connect(model, &QAbstractItemModel::layoutChanged, this, forget);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::LayoutDirectionChange:
+        case QEvent::LocaleChange:
+            m_hint = {};
+            break;
+        default:
+            break;
+        }
+        return QHeaderView::event(e);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
 } // namespace
 
 FileRowList::FileRowList(const QString& nameCaption, QWidget* parent)
     : ResizableControl(parent), m_model(new FileListModel(nameCaption, this))
 {
+    setHeader(new CaptionHeader(this));
     setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);

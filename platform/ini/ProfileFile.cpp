@@ -37,8 +37,10 @@ Status writeProfileString(const QString& file, const QString& section, const QSt
         file, [&](IniFile& doc) { return doc.setValue(section, key, value); }, lockTimeout);
 }
 
-Status updateProfile(const QString& file, const std::function<Status(IniFile&)>& edit,
-                     std::chrono::milliseconds lockTimeout)
+namespace {
+
+Status editProfile(const QString& file, const std::function<Status(IniFile&)>& edit,
+                   std::chrono::milliseconds lockTimeout, os::Durability newFile)
 {
     auto lock = os::FileLock::acquire(lockFilePath(file), lockTimeout);
     if (!lock)
@@ -53,7 +55,22 @@ Status updateProfile(const QString& file, const std::function<Status(IniFile&)>&
     const QByteArray after = doc->toBytes();
     if (after == before && (existed || after.isEmpty()))
         return {};
-    return os::writeFileAtomically(file, after, os::ExistingTarget::Replace);
+    return os::writeFileAtomically(file, after, os::ExistingTarget::Replace,
+                                   existed ? os::Durability::Synced : newFile);
+}
+
+} // namespace
+
+Status updateProfile(const QString& file, const std::function<Status(IniFile&)>& edit,
+                     std::chrono::milliseconds lockTimeout)
+{
+    return editProfile(file, edit, lockTimeout, os::Durability::Synced);
+}
+
+Status seedProfile(const QString& file, const std::function<Status(IniFile&)>& edit,
+                   std::chrono::milliseconds lockTimeout)
+{
+    return editProfile(file, edit, lockTimeout, os::Durability::Unsynced);
 }
 
 Status createFileIfMissing(const QString& file, const QByteArray& content,

@@ -42,6 +42,12 @@ QString readProfileString(const QString& file, const QString& section, const QSt
 // fails or leaves the file as it was (a missing file that stays empty is not created).
 [[nodiscard]] Status updateProfile(const QString& file, const std::function<Status(IniFile&)>& edit,
                                    std::chrono::milliseconds lockTimeout = kLockTimeout);
+// The same for an edit that only adds the program's defaults: a file it creates is renamed
+// into place without waiting for the disk (os::Durability::Unsynced), since a start that
+// finds it missing or empty after a power cut seeds it again. A file that existed holds
+// more than defaults and is written as updateProfile writes it.
+[[nodiscard]] Status seedProfile(const QString& file, const std::function<Status(IniFile&)>& edit,
+                                 std::chrono::milliseconds lockTimeout = kLockTimeout);
 
 // Creates the file with these bytes unless it exists; an existing file is left untouched.
 [[nodiscard]] Status createFileIfMissing(const QString& file, const QByteArray& content,

@@ -120,7 +120,7 @@ Status AtomicFile::setModificationTime(const QDateTime& time)
     return {};
 }
 
-Status AtomicFile::commit(ExistingTarget existing)
+Status AtomicFile::commit(ExistingTarget existing, Durability durability)
 {
     State& s = *m_state;
     if (!s.fd)
@@ -133,7 +133,8 @@ Status AtomicFile::commit(ExistingTarget existing)
         if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::fchmod(s.fd.get(), st.st_mode & 07777);
     }
-    if (::fsync(s.fd.get()) != 0)
+    const bool synced = durability == Durability::Synced;
+    if (synced && ::fsync(s.fd.get()) != 0)
         return fail(QStringLiteral("Cannot write %1 to disk: %2").arg(s.final, errnoText(errno)));
     if (s.fd.reset() != 0)
         return fail(QStringLiteral("Cannot close %1: %2").arg(s.final, errnoText(errno)));
@@ -141,7 +142,8 @@ Status AtomicFile::commit(ExistingTarget existing)
     if (auto moved = moveIntoPlace(s.temporary, s.final, existing); !moved)
         return moved;
     s.committed = true;
-    syncFolder(s.folder);
+    if (synced)
+        syncFolder(s.folder);
     return {};
 }
 
@@ -214,14 +216,15 @@ Status syncFile(const QString& path)
     return {};
 }
 
-Status writeFileAtomically(const QString& path, QByteArrayView bytes, ExistingTarget existing)
+Status writeFileAtomically(const QString& path, QByteArrayView bytes, ExistingTarget existing,
+                           Durability durability)
 {
     auto file = AtomicFile::create(path);
     if (!file)
         return tl::unexpected(file.error());
     if (auto written = file->write(bytes); !written)
         return written;
-    return file->commit(existing);
+    return file->commit(existing, durability);
 }
 
 } // namespace tt::os

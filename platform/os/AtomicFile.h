@@ -15,6 +15,11 @@ enum class ExistingTarget { Replace, Refuse };
 // Who may read the file: the usual permissions, or its owner alone (a file that holds
 // secrets, from its first byte on).
 enum class FileAccess { Usual, OwnerOnly };
+// Whether a commit waits for the disk. Unsynced is for a new file whose loss in a power cut
+// costs nothing, because the program makes it again as it made it (an empty table, settings
+// that are all defaults): it still takes its name whole or not at all for every reader, but
+// after a power cut it may be missing or empty.
+enum class Durability { Synced, Unsynced };
 
 // A file written under a hidden temporary name (temporaryNameFor) in the folder of its
 // final name and renamed onto that name by commit(), after its bytes have reached the disk.
@@ -38,7 +43,7 @@ public:
     [[nodiscard]] Status setModificationTime(const QDateTime& time);
     // Flushes to disk and renames. With Refuse, an existing file of the final name (also one
     // that appears meanwhile) fails the commit and is left as it was.
-    [[nodiscard]] Status commit(ExistingTarget existing);
+    [[nodiscard]] Status commit(ExistingTarget existing, Durability durability = Durability::Synced);
 
     qint64 bytesWritten() const;
     QString finalPath() const;
@@ -70,6 +75,7 @@ void syncFolder(const QString& folder);
 // Writes the whole file as one step: afterwards the file holds either all of the bytes or,
 // on failure, what it held before.
 [[nodiscard]] Status writeFileAtomically(const QString& path, QByteArrayView bytes,
-                                         ExistingTarget existing = ExistingTarget::Replace);
+                                         ExistingTarget existing = ExistingTarget::Replace,
+                                         Durability durability = Durability::Synced);
 
 } // namespace tt::os

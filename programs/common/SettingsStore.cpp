@@ -264,7 +264,7 @@ void readSettingsTogether(std::span<const SettingRead> reads, const Value& iniNa
 
     for (const auto& [file, fileReads] : files) {
         const keys::SettingKey& first = *fileReads.front()->key;
-        const Status updated = ini::updateProfile(file, [&](ini::IniFile& doc) -> Status {
+        const Status updated = ini::seedProfile(file, [&](ini::IniFile& doc) -> Status {
             // Under the file's lock: a missing file starts as the first single read makes it.
             if (!QFileInfo::exists(file)) {
                 const Result<QByteArray> content = firstContentFor(first);

@@ -70,7 +70,8 @@ struct SettingRead
 // Reads the settings as readSettingWithDefault would, one after the other, but every file
 // they lie in is created, when missing, and given the defaults written back in one locked
 // write: the files come out byte for byte as that run of single reads leaves them, with one
-// replacement of each file instead of one per key. The values read are not returned.
+// replacement of each file instead of one per key. A file made here holds defaults only and
+// is not waited for on the disk (ini::seedProfile). The values read are not returned.
 void readSettingsTogether(std::span<const SettingRead> reads, const Value& iniName = Value());
 
 } // namespace tt

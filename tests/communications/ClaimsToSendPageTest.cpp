@@ -110,4 +110,33 @@ TEST_F(ClaimsToSendPageTest, TenThousandFilesAreOneSharedRowEachAndSelectedInOne
     EXPECT_EQ(claims->selectedRows(), QList<bool>(kFiles, true));
 }
 
+TEST_F(ClaimsToSendPageTest, TheListHeaderIsAsHighAsItsCaptionsInTheListsFont)
+{
+    ClaimsToSendPage page(core);
+    page.resize(800, 420);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    auto* claims = page.findChild<FileRowList*>(u"lstClaimFiles"_s);
+    ASSERT_TRUE(claims);
+
+    // As high as a plain header measures the same captions in the same font.
+    const auto plainHeight = [claims] {
+        QHeaderView plain(Qt::Horizontal);
+        plain.setModel(claims->model());
+        plain.setFont(claims->header()->font());
+        return plain.sizeHint().height();
+    };
+    const int before = claims->header()->sizeHint().height();
+    EXPECT_EQ(before, plainHeight());
+
+    QFont larger = claims->font();
+    larger.setPointSize(larger.pointSize() * 3);
+    claims->setFont(larger);
+    page.resize(900, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(claims->header()->sizeHint().height(), plainHeight());
+    EXPECT_GT(claims->header()->sizeHint().height(), before);
+    EXPECT_EQ(claims->header()->height(), claims->header()->sizeHint().height());
+}
+
 } // namespace

@@ -163,7 +163,8 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesItsFilesAndLeavesTheSiteRow)
     EXPECT_EQ(folders().gcDefaultDataPath, folder.path() + u"DATA/"_s);
     EXPECT_EQ(folders().gcIniFileName, kIni);
     EXPECT_EQ(folder.read(u"TT.INI"_s),
-              "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\n[GNUPG_SETTINGS]\r\nGPGPATH=" +
+              "[DLL_SETTINGS]\r\nZIP=Y\r\nCRYPT=Y\r\nFTP=Y\r\nMAIL=Y\r\n"
+              "AES_IV=00000000000000000000000000000000\r\n[GNUPG_SETTINGS]\r\nGPGPATH=" +
                   toCp1252(folder.path()) +
                   "GNUPG/\r\n[COMMON]\r\nLAST_CH_SELECTED=1\r\nALLOW_XRAY_TRANSFER=N\r\n")
         << "the DEFAULTS keys are read without writing them; the main window's are seeded";
@@ -195,6 +196,27 @@ TEST(Startup, ASecondStartWithUnchangedDefaultsWritesNothing)
     EXPECT_EQ(digestOf(transporterDatabasePath()), database);
     EXPECT_EQ(folder.read(u"TT.INI"_s), ini);
     EXPECT_EQ(SiteTable().text(u"cExternal_Claim_Path"), u"/ini/claims"_s);
+}
+
+// The settings files a first start makes hold defaults alone and are not waited for on the
+// disk; after a power cut they can be there but empty, and the next start makes them again.
+TEST(Startup, SettingsFilesLeftEmptyAreSeededAgain)
+{
+    QString freshPath;
+    QByteArray appIni, workstationIni;
+    {
+        test::ProgramFolder fresh;
+        ASSERT_TRUE(start(fresh));
+        freshPath = fresh.path();
+        appIni = fresh.read(u"TT.INI"_s);
+        workstationIni = fresh.read(u"WS1_SETTINGS.INI"_s);
+    }
+    test::ProgramFolder folder;
+    folder.write(u"TT.INI"_s, {});
+    folder.write(u"WS1_SETTINGS.INI"_s, {});
+    ASSERT_TRUE(start(folder));
+    EXPECT_EQ(folder.read(u"TT.INI"_s), appIni.replace(toCp1252(freshPath), toCp1252(folder.path())));
+    EXPECT_EQ(folder.read(u"WS1_SETTINGS.INI"_s), workstationIni);
 }
 
 TEST(Startup, TrojanTellsWhetherTheNamedFolderExists)
