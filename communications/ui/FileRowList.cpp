@@ -26,7 +26,7 @@ constexpr const char* kWidest[] = {nullptr, "00/00/0000", "00:00:00", "0,000,000
 class CaptionHeader final : public QHeaderView
 {
 public:
-    CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit CaptionHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
     QSize sectionSizeFromContents(int logical) const override
     {

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,6 +78,31 @@ QByteArray digestOf(const QString& path)
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
+
+// The environment a child start of the program runs in while the object lives: offscreen,
+// its main window closing as soon as it is shown.
+class TimedStartEnvironment
+{
+public:
+    TimedStartEnvironment() : m_platform(qgetenv("QT_QPA_PLATFORM"))
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("TT_QUIT_AFTER_START", "1");
+    }
+    ~TimedStartEnvironment()
+    {
+        qunsetenv("TT_QUIT_AFTER_START");
+        if (m_platform.isNull())
+            qunsetenv("QT_QPA_PLATFORM");
+        else
+            qputenv("QT_QPA_PLATFORM", m_platform);
+    }
+    TimedStartEnvironment(const TimedStartEnvironment&) = delete;
+    TimedStartEnvironment& operator=(const TimedStartEnvironment&) = delete;
+
+private:
+    const QByteArray m_platform;
+};
 
 struct CommandLineCase
 {
@@ -335,15 +359,10 @@ TEST(Startup, TheProgramStartsInItsOwnFolder)
     ASSERT_TRUE(QFile::copy(QStringLiteral(TT_PROGRAM), program));
     QTemporaryDir elsewhere;
 
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TT_QUIT_AFTER_START", "1");
-    auto ran = os::runProcess({program, {u"777,/drop/claims"_s}, elsewhere.path(), std::chrono::seconds(60)});
-    qunsetenv("TT_QUIT_AFTER_START");
-    if (platform.isNull())
-        qunsetenv("QT_QPA_PLATFORM");
-    else
-        qputenv("QT_QPA_PLATFORM", platform);
+    auto ran = [&] {
+        const TimedStartEnvironment timed;
+        return os::runProcess({program, {u"777,/drop/claims"_s}, elsewhere.path(), std::chrono::seconds(60)});
+    }();
     ASSERT_TRUE(ran) << ran.error().message.toStdString();
     EXPECT_TRUE(ran->succeeded()) << ran->exitCode << " " << ran->standardError.toStdString();
 
@@ -368,16 +387,7 @@ TEST(Startup, TheProgramStartsInItsOwnFolder)
 // missing, and its database is whole.
 TEST(Startup, AFirstStartKilledAnywhereLeavesAWholeDatabaseAfterTheNextStart)
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TT_QUIT_AFTER_START", "1");
-    const auto restore = qScopeGuard([&] {
-        qunsetenv("TT_QUIT_AFTER_START");
-        if (platform.isNull())
-            qunsetenv("QT_QPA_PLATFORM");
-        else
-            qputenv("QT_QPA_PLATFORM", platform);
-    });
+    const TimedStartEnvironment timed;
     for (int killAfterMs : {2, 10, 20, 35, 50, 70, 100}) {
         SCOPED_TRACE(killAfterMs);
         QTemporaryDir folder;
