@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -21,16 +22,18 @@ Q_LOGGING_CATEGORY(lcLeftovers, "tt.comm.leftovers")
 
 namespace {
 
+void removeTemporariesIn(const QString& folder)
+{
+    for (const QString& name : os::removeAbandonedTemporaries(folder))
+        qCInfo(lcLeftovers).noquote() << "removed" << QDir(folder).filePath(name) << "left by a crash";
+}
+
 void removeTemporaries(const QString& claimsRoot)
 {
     const QStringList trees = QDir(claimsRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& tree : trees) {
-        for (const char* box : {"InBox", "OutBox"}) {
-            const QString folder = QDir(claimsRoot).filePath(tree + u'/' + QLatin1String(box));
-            for (const QString& name : os::removeAbandonedTemporaries(folder))
-                qCInfo(lcLeftovers).noquote()
-                    << "removed" << QDir(folder).filePath(name) << "left by a crash";
-        }
+        for (const char* box : {"InBox", "OutBox"})
+            removeTemporariesIn(QDir(claimsRoot).filePath(tree + u'/' + QLatin1String(box)));
     }
 }
 
@@ -101,6 +104,10 @@ void settleSessionLogs()
 void settleCrashLeftovers()
 {
     removeTemporaries(QDir::current().filePath(QStringLiteral("Claims")));
+    // The settings files, the window table and the database are written under temporary
+    // names beside their own too.
+    removeTemporariesIn(QDir::currentPath());
+    removeTemporariesIn(QFileInfo(transporterDatabasePath()).absolutePath());
     settleSessionLogs();
 }
 

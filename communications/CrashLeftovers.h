@@ -7,7 +7,8 @@ namespace tt::comm {
 // What a crash can leave behind, settled when the program starts in its folder (the current
 // folder):
 //  - the program's own temporary files (os::isTemporaryName) in the InBox and OutBox of
-//    every clearinghouse tree, unless a live process still writes them;
+//    every clearinghouse tree, in the program folder and in the data folder, unless a live
+//    process still writes them;
 //  - session logs ("LOG" + 14 digits + ".TXT") left in the program folder by a session that
 //    never ended, unless a live session still writes them: each goes into the Log folder of
 //    the clearinghouse last selected (LAST_CH_SELECTED, else the first one) with the line

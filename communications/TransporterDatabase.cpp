@@ -100,18 +100,16 @@ Status buildTransporterDatabase(const QString& path)
 
 namespace {
 
-// The template's bytes under the new name: the same file a build would make, without
-// building its schema and rows once more.
-Status copyTemplate(QFile& source, const QString& path)
+// The template's bytes under the database's name: the same file a build would make, without
+// building its schema and rows once more. It is written under the program's temporary name,
+// held until it takes its name, so that a start killed meanwhile leaves a file the next
+// start's clean-up removes.
+Status copyTemplate(QFile& source, const QString& path, os::ExistingTarget existing)
 {
-    QFile target(path);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return fail(QStringLiteral("Cannot create %1: %2").arg(path, target.errorString()));
     const QByteArray bytes = source.readAll();
-    if (bytes.isEmpty() || target.write(bytes) != bytes.size() || !target.flush())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, target.errorString()));
-    target.close();
-    return os::syncFile(path);
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("Cannot read the template of %1").arg(path));
+    return os::writeFileAtomically(path, bytes, existing);
 }
 
 } // namespace
@@ -149,18 +147,20 @@ Status ensureTransporterDatabase()
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Unable to create the data folder %1").arg(folder));
 
-    const QString building = folder + QStringLiteral("/.Transporter.db.") +
-                             QString::number(QRandomGenerator::global()->generate64(), 36);
-    QFile templateFile(kTemplateDatabaseResource);
-    Status built =
-        templateFile.open(QIODevice::ReadOnly) ? copyTemplate(templateFile, building)
-                                               : buildTransporterDatabase(building);
-    if (built)
-        built = os::moveIntoPlace(building, path, existing);
-    if (built)
-        os::syncFolder(folder);
-    QFile::remove(building);
-    QFile::remove(building + QStringLiteral("-journal"));
+    Status built;
+    if (QFile templateFile(kTemplateDatabaseResource); templateFile.open(QIODevice::ReadOnly)) {
+        built = copyTemplate(templateFile, path, existing);
+    } else {
+        const QString building = folder + QStringLiteral("/.Transporter.db.") +
+                                 QString::number(QRandomGenerator::global()->generate64(), 36);
+        built = buildTransporterDatabase(building);
+        if (built)
+            built = os::moveIntoPlace(building, path, existing);
+        if (built)
+            os::syncFolder(folder);
+        QFile::remove(building);
+        QFile::remove(building + QStringLiteral("-journal"));
+    }
     // Another workstation may have put its copy in place first; that one serves.
     if (!built && QFileInfo::exists(path))
         return {};

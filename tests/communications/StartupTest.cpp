@@ -7,6 +7,7 @@
 #include "platform/data/WorkArea.h"
 #include "platform/os/HeldFile.h"
 #include "platform/os/Process.h"
+#include "platform/os/TemporaryFiles.h"
 #include "platform/ui/MessageStyle.h"
 #include "programs/common/SettingsStore.h"
 #include "tests/support/ProgramFolder.h"
@@ -259,8 +260,8 @@ TEST(Startup, TrojanTellsWhetherTheNamedFolderExists)
     }
 }
 
-// What a crash left: the program's unfinished temporary files in the InBox and OutBox go,
-// and a session log that never ended goes into the Log folder of the clearinghouse last
+// What a crash left: the program's unfinished temporary files in the InBox and OutBox, the
+// program folder and the data folder go, and a session log that never ended goes into the Log folder of the clearinghouse last
 // selected, marked as such. What a live process still writes stays.
 TEST(Startup, AStartSettlesWhatACrashLeftBehind)
 {
@@ -279,10 +280,13 @@ TEST(Startup, AStartSettlesWhatACrashLeftBehind)
     }
     const QString zip = selected.cOutBoxFolder + u".X_CLAIMIMAGES.ZIP.tt~3ani8dfc2b0xd"_s;
     const QStringList left{zip, zip + u".Zx81Qa"_s, selected.cInBoxFolder + u".R_EF1.CR.tt~q1"_s,
-                           other.cOutBoxFolder + u".1234562026031401_TXT.DEN.tt~7zz"_s};
+                           other.cOutBoxFolder + u".1234562026031401_TXT.DEN.tt~7zz"_s,
+                           folder.file(u".TT.INI.tt~k2"_s), folder.file(u".FormDim.tt~3c"_s),
+                           folder.file(u"DATA/.Transporter.db.tt~9q"_s)};
     for (const QString& path : left)
         put(path, "partial");
     const QStringList kept{selected.cOutBoxFolder + u".notes"_s, selected.cOutBoxFolder + u"A.DEN"_s,
+                           folder.file(u"DATA/.Transporter.db.tt~live"_s),
                            selected.cOutBoxFolder + u".B.DEN.tt~live"_s};
     for (const QString& path : kept)
         put(path, "kept");
@@ -292,6 +296,7 @@ TEST(Startup, AStartSettlesWhatACrashLeftBehind)
     folder.write(u"LOG20260314110000.TXT"_s, "a session running on another workstation");
     const os::HeldFile live = os::HeldFile::open(QFile::encodeName(folder.file(u"LOG20260314110000.TXT"_s)));
     const os::HeldFile writing = os::HeldFile::open(QFile::encodeName(kept.last()));
+    const os::HeldFile building = os::HeldFile::open(QFile::encodeName(kept.at(2)));
     ASSERT_EQ(live.state(), os::HeldFile::State::Held);
 
     ASSERT_TRUE(start(folder));
@@ -413,8 +418,13 @@ TEST(Startup, AFirstStartKilledAnywhereLeavesAWholeDatabaseAfterTheNextStart)
              std::chrono::seconds(30)});
         ASSERT_TRUE(check && check->succeeded());
         EXPECT_EQ(check->standardOutput, "ok\n2\n");
-        // A build the kill broke off may leave its hidden file; the database is never half made.
-        EXPECT_TRUE(
-            QDir(folder.path() + u"/DATA"_s).entryList({u"*-journal"_s}, QDir::Files | QDir::Hidden).isEmpty());
+        // What the kill broke off is gone: no journal, no file under a temporary name.
+        for (const QString& where : QStringList{folder.path(), folder.path() + u"/DATA"_s}) {
+            const QStringList names = QDir(where).entryList(QDir::Files | QDir::Hidden);
+            for (const QString& name : names)
+                EXPECT_FALSE(name.endsWith(u"-journal"_s) || os::isTemporaryName(name) ||
+                             (name.startsWith(u".Transporter.db."_s) && !name.endsWith(u".lock"_s)))
+                    << name.toStdString();
+        }
     }
 }
