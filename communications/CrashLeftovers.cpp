@@ -67,7 +67,9 @@ void settleSessionLogs()
     const QDir here = QDir::current();
     QStringList logs;
     for (const QString& name : here.entryList(QDir::Files, QDir::Name)) {
-        if (logName.match(name).hasMatch() && !os::isHeldElsewhere(here.filePath(name)))
+        // The pattern only for names that can match it: most of the folder's are no log's.
+        if (name.startsWith(u"LOG") && logName.match(name).hasMatch() &&
+            !os::isHeldElsewhere(here.filePath(name)))
             logs << name;
     }
     if (logs.isEmpty())

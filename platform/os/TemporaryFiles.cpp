@@ -44,6 +44,9 @@ QStringList removeAbandonedTemporaries(const QString& folder)
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
+        // Most names in a folder are no temporary names: they are spared the pattern.
+        if (!name.startsWith(u'.') || !name.contains(kMark))
+            continue;
         const QRegularExpressionMatch m = temporaryPattern().match(name);
         if (!m.hasMatch())
             continue;
