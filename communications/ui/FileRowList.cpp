@@ -114,7 +114,8 @@ void FileRowList::setMultiSelect(bool multi)
 void FileRowList::fitColumns()
 {
     // Fixed columns as wide as their widest text or caption; the name column has the rest.
-    const QFontMetrics metrics(font());
+    m_fittedFont = font();
+    const QFontMetrics metrics(m_fittedFont);
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) +
                        2 * metrics.horizontalAdvance(u'0');
     for (int c = FileListModel::Date; c < FileListModel::ColumnCount; ++c) {
@@ -128,7 +129,7 @@ void FileRowList::fitColumns()
 void FileRowList::changeEvent(QEvent* e)
 {
     ResizableControl::changeEvent(e);
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if ((e->type() == QEvent::FontChange && font() != m_fittedFont) || e->type() == QEvent::StyleChange)
         fitColumns();
 }
 

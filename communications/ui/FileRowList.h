@@ -4,6 +4,7 @@
 #include "libs/common/FoundationWrapper.h"
 #include "libs/common/ui/ResizableControl.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QTreeView>
@@ -57,6 +58,9 @@ private:
     void fitColumns();
 
     FileListModel* m_model;
+    // The font the columns were last fitted to: a font change to the same font (a control's
+    // size pinned to what it was) needs no new measuring.
+    QFont m_fittedFont;
 };
 
 // Opens a listed file in the text editor window for viewing and editing; a file that cannot

@@ -1,6 +1,7 @@
 #include "communications/ui/ClaimsToSendPage.h"
 
 #include "communications/SessionPrograms.h"
+#include "communications/ui/FileListModel.h"
 #include "communications/ui/FileRowList.h"
 #include "libs/common/ui/ql_checkbox.h"
 #include "libs/common/ui/ql_commandbutton.h"
@@ -110,6 +111,7 @@ TEST_F(ClaimsToSendPageTest, TenThousandFilesAreOneSharedRowEachAndSelectedInOne
     EXPECT_EQ(claims->selectedRows(), QList<bool>(kFiles, true));
 }
 
+// The header's height and the fixed columns' widths follow the list's font.
 TEST_F(ClaimsToSendPageTest, TheListHeaderIsAsHighAsItsCaptionsInTheListsFont)
 {
     ClaimsToSendPage page(core);
@@ -128,6 +130,7 @@ TEST_F(ClaimsToSendPageTest, TheListHeaderIsAsHighAsItsCaptionsInTheListsFont)
     };
     const int before = claims->header()->sizeHint().height();
     EXPECT_EQ(before, plainHeight());
+    const int sizeColumn = claims->header()->sectionSize(FileListModel::Size);
 
     QFont larger = claims->font();
     larger.setPointSize(larger.pointSize() * 3);
@@ -137,6 +140,7 @@ TEST_F(ClaimsToSendPageTest, TheListHeaderIsAsHighAsItsCaptionsInTheListsFont)
     EXPECT_EQ(claims->header()->sizeHint().height(), plainHeight());
     EXPECT_GT(claims->header()->sizeHint().height(), before);
     EXPECT_EQ(claims->header()->height(), claims->header()->sizeHint().height());
+    EXPECT_GT(claims->header()->sectionSize(FileListModel::Size), sizeColumn * 2);
 }
 
 } // namespace
