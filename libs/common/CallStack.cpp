@@ -3,21 +3,34 @@
 namespace tt::fw {
 
 namespace {
-std::vector<CallFrame>& frames()
+
+struct LiveFrame
 {
-    thread_local std::vector<CallFrame> stack;
+    QString program;
+    int line = 0;
+    const char* lineText = nullptr;
+};
+
+std::vector<LiveFrame>& frames()
+{
+    thread_local std::vector<LiveFrame> stack;
     return stack;
 }
+
 } // namespace
 
-const std::vector<CallFrame>& callStack()
+std::vector<CallFrame> callStack()
 {
-    return frames();
+    std::vector<CallFrame> read;
+    read.reserve(frames().size());
+    for (const LiveFrame& f : frames())
+        read.push_back(CallFrame{f.program, f.line, QString::fromUtf8(f.lineText)});
+    return read;
 }
 
-ScopedCallFrame::ScopedCallFrame(QString program, int line, QString lineText)
+ScopedCallFrame::ScopedCallFrame(QString program, int line, const char* lineText)
 {
-    frames().push_back(CallFrame{std::move(program), line, std::move(lineText)});
+    frames().push_back(LiveFrame{std::move(program), line, lineText});
 }
 
 ScopedCallFrame::~ScopedCallFrame()

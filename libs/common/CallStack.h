@@ -16,13 +16,15 @@ struct CallFrame
 };
 
 // The frames under way now, the outermost first.
-const std::vector<CallFrame>& callStack();
+std::vector<CallFrame> callStack();
 
-// Pushes a frame for the life of a scope.
+// Pushes a frame for the life of a scope. The line text comes as UTF-8 that lives as long as
+// the program (a std::source_location's function name): it becomes text only when an error
+// report reads the frames, not at every step.
 class ScopedCallFrame
 {
 public:
-    ScopedCallFrame(QString program, int line, QString lineText);
+    ScopedCallFrame(QString program, int line, const char* lineText);
     ~ScopedCallFrame();
     ScopedCallFrame(const ScopedCallFrame&) = delete;
     ScopedCallFrame& operator=(const ScopedCallFrame&) = delete;

@@ -90,8 +90,7 @@ Error ObjectErrorProtocol::currentExceptionError() noexcept
 ScopedCallFrame ObjectErrorProtocol::stepFrame(const QString& method,
                                                const std::source_location& where) const noexcept
 {
-    return ScopedCallFrame(protocolName() + u'.' + method, int(where.line()),
-                           QString::fromUtf8(where.function_name()));
+    return ScopedCallFrame(protocolName() + u'.' + method, int(where.line()), where.function_name());
 }
 
 void ObjectErrorProtocol::retrySucceeded() noexcept

@@ -151,12 +151,12 @@ VerifiedSchemas& verifiedSchemas()
 }
 
 Status ensureSchema(DataSession& session, const QString& path, const QString& name,
-                    const std::vector<TableSchema>& tables)
+                    const std::vector<TableSchema>& tables, const SchemaObjects* seen)
 {
     const QString print = fingerprintOf(tables);
     if (verifiedSchemas().holds(path, databaseHeader(path), print))
         return {};
-    if (auto s = applySchema(session, name, tables); !s)
+    if (auto s = applySchema(session, name, tables, seen); !s)
         return s;
     verifiedSchemas().insert(path, databaseHeader(path), print);
     return {};
@@ -257,18 +257,21 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
         return tl::unexpected(lock.error());
     if (auto s = attach(session, absolute, name); !s)
         return tl::unexpected(s.error());
+    std::optional<SchemaObjects> seen;
     if (missing == MissingFile::Never) {
-        auto lacking = missingTables(session, name, schema.tables);
-        if (lacking)
-            lacking->removeIf(
-                [&](const QString& t) { return addedWhenMissing.contains(t, Qt::CaseInsensitive); });
-        if (!lacking || !lacking->isEmpty()) {
+        auto objects = readSchemaObjects(session, name);
+        if (!objects) {
             (void)session.exec(SqlDialect::detachSql(name), {}, QString());
-            if (!lacking)
-                return tl::unexpected(lacking.error());
-            return dataFail(kFileNotFound,
-                            QStringLiteral("Table %1 does not exist in %2").arg(lacking->first(), path));
+            return tl::unexpected(objects.error());
         }
+        QStringList lacking = missingTables(*objects, schema.tables);
+        lacking.removeIf([&](const QString& t) { return addedWhenMissing.contains(t, Qt::CaseInsensitive); });
+        if (!lacking.isEmpty()) {
+            (void)session.exec(SqlDialect::detachSql(name), {}, QString());
+            return dataFail(kFileNotFound,
+                            QStringLiteral("Table %1 does not exist in %2").arg(lacking.first(), path));
+        }
+        seen = std::move(*objects);
     }
     if (buildPrivate) {
         if (auto s = prepareForBuilding(session, name, absolute); !s) {
@@ -276,7 +279,7 @@ Result<std::unique_ptr<Database>> Database::open(DataSession& session, const QSt
             return tl::unexpected(s.error());
         }
     }
-    if (auto s = ensureSchema(session, absolute, name, schema.tables); !s) {
+    if (auto s = ensureSchema(session, absolute, name, schema.tables, seen ? &*seen : nullptr); !s) {
         (void)session.exec(SqlDialect::detachSql(name), {}, QString());
         return tl::unexpected(s.error());
     }

@@ -13,8 +13,9 @@ namespace tt::data {
 
 namespace {
 
-// The schema's objects by "type:name" (the name in lower case), each with its statement.
-Result<QHash<QString, QString>> existingObjects(DataSession& session, const QString& schemaName)
+} // namespace
+
+Result<SchemaObjects> readSchemaObjects(DataSession& session, const QString& schemaName)
 {
     QSqlQuery q(session.connection());
     q.setForwardOnly(true);
@@ -23,7 +24,7 @@ Result<QHash<QString, QString>> existingObjects(DataSession& session, const QStr
     if (!q.exec(sql))
         return tl::unexpected(
             sqlFailure(QStringLiteral("Cannot read the tables of %1").arg(schemaName), q.lastError()));
-    QHash<QString, QString> objects;
+    SchemaObjects objects;
     while (q.next())
         objects.insert(q.value(0).toString() + u':' + q.value(1).toString().toLower(), q.value(2).toString());
     if (q.lastError().isValid())
@@ -31,6 +32,8 @@ Result<QHash<QString, QString>> existingObjects(DataSession& session, const QStr
             sqlFailure(QStringLiteral("Cannot read the tables of %1").arg(schemaName), q.lastError()));
     return objects;
 }
+
+namespace {
 
 Result<QSet<QString>> existingColumns(DataSession& session, const QString& schemaName, const QString& table)
 {
@@ -52,26 +55,21 @@ Result<QSet<QString>> existingColumns(DataSession& session, const QString& schem
 
 } // namespace
 
-Result<QStringList> missingTables(DataSession& session, const QString& schemaName,
-                                  const std::vector<TableSchema>& tables)
+QStringList missingTables(const SchemaObjects& objects, const std::vector<TableSchema>& tables)
 {
-    auto objects = existingObjects(session, schemaName);
-    if (!objects)
-        return tl::unexpected(objects.error());
     QStringList missing;
     for (const TableSchema& t : tables) {
-        if (!objects->contains(QStringLiteral("table:") + SqlDialect::storedTableName(t.name).toLower()))
+        if (!objects.contains(QStringLiteral("table:") + SqlDialect::storedTableName(t.name).toLower()))
             missing << t.name;
     }
     return missing;
 }
 
-Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& schemaName,
-                                         const std::vector<TableSchema>& tables)
+namespace {
+
+Result<QStringList> plannedChanges(DataSession& session, const QString& schemaName,
+                                   const std::vector<TableSchema>& tables, const SchemaObjects* objects)
 {
-    auto objects = existingObjects(session, schemaName);
-    if (!objects)
-        return tl::unexpected(objects.error());
     auto has = [&](const QString& type, const QString& name) {
         return objects->contains(type + u':' + name.toLower());
     };
@@ -107,9 +105,22 @@ Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& sc
     return ddl;
 }
 
-Status applySchema(DataSession& session, const QString& schemaName, const std::vector<TableSchema>& tables)
+} // namespace
+
+Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& schemaName,
+                                         const std::vector<TableSchema>& tables)
 {
-    auto planned = plannedSchemaChanges(session, schemaName, tables);
+    auto objects = readSchemaObjects(session, schemaName);
+    if (!objects)
+        return tl::unexpected(objects.error());
+    return plannedChanges(session, schemaName, tables, &*objects);
+}
+
+Status applySchema(DataSession& session, const QString& schemaName, const std::vector<TableSchema>& tables,
+                   const SchemaObjects* seen)
+{
+    auto planned = seen ? plannedChanges(session, schemaName, tables, seen)
+                        : plannedSchemaChanges(session, schemaName, tables);
     if (!planned)
         return tl::unexpected(planned.error());
     if (planned->isEmpty())
