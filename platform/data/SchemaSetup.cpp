@@ -11,10 +11,6 @@
 
 namespace tt::data {
 
-namespace {
-
-} // namespace
-
 Result<SchemaObjects> readSchemaObjects(DataSession& session, const QString& schemaName)
 {
     QSqlQuery q(session.connection());
@@ -68,17 +64,17 @@ QStringList missingTables(const SchemaObjects& objects, const std::vector<TableS
 namespace {
 
 Result<QStringList> plannedChanges(DataSession& session, const QString& schemaName,
-                                   const std::vector<TableSchema>& tables, const SchemaObjects* objects)
+                                   const std::vector<TableSchema>& tables, const SchemaObjects& objects)
 {
     auto has = [&](const QString& type, const QString& name) {
-        return objects->contains(type + u':' + name.toLower());
+        return objects.contains(type + u':' + name.toLower());
     };
     QStringList ddl;
     for (const TableSchema& t : tables) {
         bool viewStale = false;
         const QString tableKey = QStringLiteral("table:") + SqlDialect::storedTableName(t.name).toLower();
-        const auto stored = objects->constFind(tableKey);
-        if (stored == objects->cend()) {
+        const auto stored = objects.constFind(tableKey);
+        if (stored == objects.cend()) {
             ddl << SqlDialect::createTableSql(schemaName, t);
         } else if (*stored != SqlDialect::storedCreateTableSql(t)) {
             // Only a table whose statement is not the one it would be made with now is
@@ -113,13 +109,13 @@ Result<QStringList> plannedSchemaChanges(DataSession& session, const QString& sc
     auto objects = readSchemaObjects(session, schemaName);
     if (!objects)
         return tl::unexpected(objects.error());
-    return plannedChanges(session, schemaName, tables, &*objects);
+    return plannedChanges(session, schemaName, tables, *objects);
 }
 
 Status applySchema(DataSession& session, const QString& schemaName, const std::vector<TableSchema>& tables,
                    const SchemaObjects* seen)
 {
-    auto planned = seen ? plannedChanges(session, schemaName, tables, seen)
+    auto planned = seen ? plannedChanges(session, schemaName, tables, *seen)
                         : plannedSchemaChanges(session, schemaName, tables);
     if (!planned)
         return tl::unexpected(planned.error());
