@@ -67,7 +67,7 @@ void settleSessionLogs()
     const QDir here = QDir::current();
     QStringList logs;
     for (const QString& name : here.entryList(QDir::Files, QDir::Name)) {
-        // The pattern only for names that can match it: most of the folder's are no log's.
+        // Only a name that can match is tried against the pattern; most files here are no logs.
         if (name.startsWith(u"LOG") && logName.match(name).hasMatch() &&
             !os::isHeldElsewhere(here.filePath(name)))
             logs << name;

@@ -261,8 +261,9 @@ TEST(Startup, TrojanTellsWhetherTheNamedFolderExists)
 }
 
 // What a crash left: the program's unfinished temporary files in the InBox and OutBox, the
-// program folder and the data folder go, and a session log that never ended goes into the Log folder of the clearinghouse last
-// selected, marked as such. What a live process still writes stays.
+// program folder and the data folder go, and a session log that never ended goes into the
+// Log folder of the clearinghouse last selected, marked as such. What a live process still
+// writes stays.
 TEST(Startup, AStartSettlesWhatACrashLeftBehind)
 {
     test::ProgramFolder folder;
@@ -285,9 +286,9 @@ TEST(Startup, AStartSettlesWhatACrashLeftBehind)
                            folder.file(u"DATA/.Transporter.db.tt~9q"_s)};
     for (const QString& path : left)
         put(path, "partial");
+    const QString liveDatabase = folder.file(u"DATA/.Transporter.db.tt~live"_s);
     const QStringList kept{selected.cOutBoxFolder + u".notes"_s, selected.cOutBoxFolder + u"A.DEN"_s,
-                           folder.file(u"DATA/.Transporter.db.tt~live"_s),
-                           selected.cOutBoxFolder + u".B.DEN.tt~live"_s};
+                           liveDatabase, selected.cOutBoxFolder + u".B.DEN.tt~live"_s};
     for (const QString& path : kept)
         put(path, "kept");
     folder.write(u"LOG20260314093000.TXT"_s, "::: SESSION STARTED: 03/14/2026 09:30:00 AM\r\nConnecting");
@@ -296,7 +297,7 @@ TEST(Startup, AStartSettlesWhatACrashLeftBehind)
     folder.write(u"LOG20260314110000.TXT"_s, "a session running on another workstation");
     const os::HeldFile live = os::HeldFile::open(QFile::encodeName(folder.file(u"LOG20260314110000.TXT"_s)));
     const os::HeldFile writing = os::HeldFile::open(QFile::encodeName(kept.last()));
-    const os::HeldFile building = os::HeldFile::open(QFile::encodeName(kept.at(2)));
+    const os::HeldFile building = os::HeldFile::open(QFile::encodeName(liveDatabase));
     ASSERT_EQ(live.state(), os::HeldFile::State::Held);
 
     ASSERT_TRUE(start(folder));
